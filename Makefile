@@ -1,0 +1,45 @@
+# The README's two commands: `make run` starts the editor, `make test` runs every test.
+# Both install what they need first (scripts/setup.sh is idempotent).
+BUILD ?= build
+JOBS ?= 2
+ARGS ?=
+
+.PHONY: all setup ui build run test test-host test-unit test-e2e bench install clean
+
+all: build
+
+setup:
+	bash scripts/setup.sh
+
+ui: setup
+	npm run build
+
+build: ui
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	bash scripts/run.sh $(BUILD)/marlune $(ARGS)
+
+test: build
+	bash scripts/test.sh $(BUILD)
+
+test-host: build
+	bash scripts/with-session.sh ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-unit: setup
+	npx vitest run
+
+test-e2e: build
+	bash scripts/with-session.sh node e2e/run.js $(BUILD)/marlune
+
+bench: build
+	bash scripts/bench.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD)
+	-update-desktop-database -q
+	-gtk-update-icon-cache -q -t /usr/local/share/icons/hicolor
+
+clean:
+	rm -rf $(BUILD) ui/dist

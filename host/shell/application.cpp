@@ -1,0 +1,98 @@
+#include "shell/application.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/command_bridge.h"
+#include "shell/command_registry.h"
+#include "shell/host_events.h"
+#include "shell/main_window.h"
+#include "shell/platform_services.h"
+#include "shell/web_context.h"
+#include "shell/window_registry.h"
+#include "startup/find_markdown_file.h"
+#include "startup/startup_slot.h"
+
+namespace marlune {
+namespace {
+
+constexpr const char* kProgramId = "com.marlune.desktop";
+
+// Everything the running instance owns; made on the first (local) command line.
+struct Host {
+  std::unique_ptr<AppState> state;
+  PageEvents events;
+  std::unique_ptr<CommandBridge> bridge;
+  WebKitWebContext* context = nullptr;
+  WebKitWebView* main_view = nullptr;
+};
+
+Host& host() {
+  static Host instance;
+  return instance;
+}
+
+WebKitWebView* automation_view() { return host().main_view; }
+
+std::vector<std::string> arguments_of(GApplicationCommandLine* cmdline) {
+  int argc = 0;
+  g_auto(GStrv) argv = g_application_command_line_get_arguments(cmdline, &argc);
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+// Restores from minimised, shows and focuses the main window; each step may fail quietly.
+void activate_main_window() {
+  if (HostWindow* main = find_window("main")) {
+    gtk_window_deiconify(main->window);
+    gtk_widget_show(GTK_WIDGET(main->window));
+    gtk_window_present(main->window);
+  }
+}
+
+void dispatch_open_file(const std::string& path) {
+  activate_main_window();
+  if (queue_or_release_open_file(*host().state, path)) host().events.emit("open-file", Json(path));
+}
+
+void start_first_instance(GtkApplication* app, const std::vector<std::string>& args) {
+  Host& h = host();
+  h.state = std::make_unique<AppState>(find_markdown_file(args));
+  h.bridge = std::make_unique<CommandBridge>(build_dispatcher(), *h.state, h.events);
+  register_platform_services(*h.bridge);
+  h.context = create_web_context(automation_view);
+  h.main_view = create_main_window(app, h.context, *h.bridge);
+}
+
+// A later launch hands its arguments here; its working folder is not used.
+void second_launch(const std::vector<std::string>& args) {
+  auto path = find_markdown_file(args);
+  if (!path) {
+    activate_main_window();
+    return;
+  }
+  dispatch_open_file(*path);
+}
+
+int command_line_cb(GApplication* app, GApplicationCommandLine* cmdline, gpointer) {
+  auto args = arguments_of(cmdline);
+  if (!g_application_command_line_get_is_remote(cmdline) && !host().state)
+    start_first_instance(GTK_APPLICATION(app), args);
+  else
+    second_launch(args);
+  return 0;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  g_autoptr(GtkApplication) app = gtk_application_new(kProgramId, G_APPLICATION_HANDLES_COMMAND_LINE);
+  g_set_application_name("Marlune");
+  g_signal_connect(app, "command-line", G_CALLBACK(command_line_cb), nullptr);
+  return g_application_run(G_APPLICATION(app), argc, argv);
+}
+
+}  // namespace marlune

@@ -1,0 +1,13 @@
+#include "shell/command_registry.h"
+
+#include "startup/startup_commands.h"
+
+namespace marlune {
+
+Dispatcher build_dispatcher() {
+  Dispatcher d = make_command_table();
+  register_startup_commands(d);
+  return d;
+}
+
+}  // namespace marlune

@@ -31,7 +31,7 @@ test-unit: setup
 	npx vitest run
 
 test-e2e: build
-	bash scripts/with-session.sh node e2e/run.js $(BUILD)/marlune
+	MARLUNE_BINARY=$(BUILD)/marlune bash scripts/with-session.sh npx vitest run -c vitest.e2e.config.ts
 
 bench: build
 	bash scripts/bench.sh $(BUILD)

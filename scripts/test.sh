@@ -10,5 +10,5 @@ bash scripts/with-session.sh ctest --test-dir "$build" --output-on-failure -j2 |
 echo "== interface unit tests (vitest)"
 npx vitest run || status=1
 echo "== end-to-end tests"
-bash scripts/with-session.sh node e2e/run.js "$build/marlune" || status=1
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vitest run -c vitest.e2e.config.ts || status=1
 exit $status

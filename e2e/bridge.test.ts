@@ -1,0 +1,56 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { type Editor, startEditor } from './harness';
+
+let editor: Editor;
+beforeAll(async () => {
+  editor = await startEditor();
+});
+afterAll(async () => {
+  await editor?.close();
+});
+
+describe('the page and the command bridge', () => {
+  it('blocks an inline script injected into the page', async () => {
+    const outcome = await editor.browser.execute(async () => {
+      const violations: string[] = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+      const script = document.createElement('script');
+      script.textContent = 'window.__inlineRan = true';
+      document.head.appendChild(script);
+      const handler = document.createElement('div');
+      handler.setAttribute('onclick', 'window.__handlerRan = true');
+      document.body.appendChild(handler);
+      handler.click();
+      await new Promise((r) => setTimeout(r, 100));
+      const w = window as unknown as Record<string, unknown>;
+      return { inline: w.__inlineRan === true, handler: w.__handlerRan === true, violations };
+    });
+    expect(outcome.inline).toBe(false);
+    expect(outcome.handler).toBe(false);
+    expect(outcome.violations.some((d) => d.startsWith('script-src'))).toBe(true);
+  });
+
+  it.each([
+    ['an unknown command', 'read_everything', { path: '/' }, /not found/],
+    ['a plural form that is not a command', 'unwatch_dirs', {}, /not found/],
+    ['a missing argument', 'read_text_file', {}, /missing required key path/],
+    ['a wrongly typed argument', 'create_dir', { parentDir: '/tmp', name: 5 }, /`name`.*expected a string/],
+    ['a record missing a field', 'write_text_file', { path: '/tmp/x', content: '', encoding: { name: 'UTF-8' } }, /`encoding`/],
+  ])('rejects %s before any handler runs', async (_what, command, args, message) => {
+    const answer = await editor.invoke(command, args);
+    expect('error' in answer && answer.error).toMatch(message);
+  });
+
+  it('answers nothing as null, and export_pdf as unsupported without touching the disk', async () => {
+    expect(await editor.invoke('export_pdf', { path: '/nonexistent-dir/out.pdf', html: '<p>x</p>' })).toEqual({
+      error: 'pdf_export_unsupported',
+    });
+    expect(await editor.invoke('supports_in_app_update')).toEqual({ value: false });
+  });
+
+  it('serves the shell services under their own names', async () => {
+    expect(await editor.browser.execute(() => window.__marlune!.shell('platform'))).toBe('linux');
+    expect(await editor.browser.execute(() => window.__marlune!.shell('app_version'))).toMatch(/^\d+\.\d+\.\d+$/);
+  });
+});

@@ -1,0 +1,189 @@
+/**
+ * Starts the real editor under WebKitWebDriver and drives it with WebdriverIO. Each
+ * editor gets its own temporary HOME and XDG folders and its own D-Bus session bus, so
+ * the single-instance name and the keyring are private to one test.
+ */
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { remote } from 'webdriverio';
+
+export const BINARY = resolve(process.env.MARLUNE_BINARY ?? 'build/marlune');
+
+export interface EditorOptions {
+  /** Command-line arguments after the program name. */
+  args?: string[];
+  /** Extra environment for the editor. */
+  env?: Record<string, string>;
+  /** Reuse the folders (and bus) of an earlier editor, e.g. to test a restart. */
+  home?: TestHome;
+}
+
+/** A test's private HOME, XDG folders and session bus. */
+export class TestHome {
+  readonly root = mkdtempSync(join(tmpdir(), 'marlune-e2e-'));
+  readonly env: Record<string, string>;
+  private bus?: ChildProcess;
+
+  constructor() {
+    const dir = (name: string) => {
+      const p = join(this.root, name);
+      mkdirSync(p, { recursive: true, mode: 0o700 });
+      return p;
+    };
+    this.env = {
+      HOME: dir('home'),
+      XDG_CONFIG_HOME: dir('home/.config'),
+      XDG_DATA_HOME: dir('home/.local/share'),
+      XDG_CACHE_HOME: dir('home/.cache'),
+      XDG_RUNTIME_DIR: dir('runtime'),
+    };
+  }
+
+  /** Starts this home's own session bus once; later editors on this home share it. */
+  async busAddress(): Promise<string> {
+    if (this.env.DBUS_SESSION_BUS_ADDRESS) return this.env.DBUS_SESSION_BUS_ADDRESS;
+    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    this.bus = bus;
+    const address = await new Promise<string>((ok, fail) => {
+      let out = '';
+      bus.stdout!.on('data', (d) => {
+        out += d;
+        if (out.includes('\n')) ok(out.trim());
+      });
+      bus.on('exit', () => fail(new Error('dbus-daemon ended before printing its address')));
+    });
+    this.env.DBUS_SESSION_BUS_ADDRESS = address;
+    return address;
+  }
+
+  dispose(): void {
+    this.bus?.kill();
+    rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+async function freePort(): Promise<number> {
+  return new Promise((ok) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const port = (server.address() as { port: number }).port;
+      server.close(() => ok(port));
+    });
+  });
+}
+
+async function waitForPort(port: number, driver: ChildProcess): Promise<void> {
+  for (let i = 0; i < 200; i++) {
+    if (driver.exitCode !== null) throw new Error('WebKitWebDriver ended early');
+    const open = await new Promise<boolean>((ok) => {
+      fetch(`http://127.0.0.1:${port}/status`).then(() => ok(true), () => ok(false));
+    });
+    if (open) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`WebKitWebDriver did not listen on ${port}`);
+}
+
+export type Answer = { value: unknown } | { error: string };
+
+export class Editor {
+  constructor(
+    readonly browser: WebdriverIO.Browser,
+    readonly home: TestHome,
+    private readonly driver: ChildProcess,
+    private readonly ownsHome: boolean,
+  ) {}
+
+  /** Calls a host command from the page; never throws for a command's failure. */
+  async invoke(command: string, args: Record<string, unknown> = {}): Promise<Answer> {
+    // The page must not answer an object with an "error" key: WebDriver clients take
+    // that for a failed script.
+    const answer = (await this.browser.execute(
+      (cmd: string, a: Record<string, unknown>) =>
+        window.__marlune!.invoke(cmd, a).then(
+          (value) => ({ ok: true, value }),
+          (e) => ({ ok: false, value: String(e) }),
+        ),
+      command,
+      args,
+    )) as { ok: boolean; value: unknown };
+    return answer.ok ? { value: answer.value } : { error: answer.value as string };
+  }
+
+  /** Like invoke, but returns the value and throws the error string. */
+  async call<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+    const answer = await this.invoke(command, args);
+    if ('error' in answer) throw new Error(`${command} failed: ${answer.error}`);
+    return answer.value as T;
+  }
+
+  /** Starts the program again on the same bus, as a user's second launch would. */
+  secondLaunch(args: string[]): { status: number | null; stderr: string } {
+    const result = spawnSync(BINARY, args, {
+      env: { ...process.env, ...this.home.env, NO_AT_BRIDGE: '1' },
+      timeout: 30000,
+      encoding: 'utf8',
+    });
+    return { status: result.status, stderr: result.stderr };
+  }
+
+  /** Number of processes of the program on this test's bus. */
+  instanceCount(): number {
+    const out = spawnSync('pgrep', ['-c', '-f', `^${BINARY}( |$)`], { encoding: 'utf8' });
+    return Number(out.stdout.trim() || '0');
+  }
+
+  async close(): Promise<void> {
+    try {
+      await this.browser.deleteSession();
+    } catch {
+      // The editor may already have closed its window.
+    }
+    this.driver.kill();
+    await waitForExit(this.driver);
+    if (this.ownsHome) this.home.dispose();
+  }
+}
+
+function waitForExit(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((ok) => child.once('exit', () => ok()));
+}
+
+/** Starts the editor and waits until the interface has rendered. */
+export async function startEditor(options: EditorOptions = {}): Promise<Editor> {
+  const home = options.home ?? new TestHome();
+  await home.busAddress();
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: {
+      ...process.env,
+      ...home.env,
+      ...options.env,
+      MARLUNE_AUTOMATION: '1',
+      NO_AT_BRIDGE: '1',
+    },
+    stdio: ['ignore', 'ignore', process.env.MARLUNE_E2E_VERBOSE ? 'inherit' : 'ignore'],
+  });
+  await waitForPort(port, driver);
+  const browser = await remote({
+    hostname: '127.0.0.1',
+    port,
+    logLevel: 'warn',
+    connectionRetryCount: 0,
+    capabilities: {
+      'webkitgtk:browserOptions': { binary: BINARY, args: options.args ?? [] },
+    } as WebdriverIO.Capabilities,
+  });
+  const editor = new Editor(browser, home, driver, options.home === undefined);
+  await browser.waitUntil(
+    () => browser.execute(() => performance.getEntriesByName('marlune:app-rendered').length > 0),
+    { timeout: 30000, timeoutMsg: 'the interface did not render' },
+  );
+  return editor;
+}

@@ -1,3 +1,5 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { type Editor, startEditor } from './harness';
@@ -52,5 +54,28 @@ describe('the page and the command bridge', () => {
   it('serves the shell services under their own names', async () => {
     expect(await editor.browser.execute(() => window.__marlune!.shell('platform'))).toBe('linux');
     expect(await editor.browser.execute(() => window.__marlune!.shell('app_version'))).toMatch(/^\d+\.\d+\.\d+$/);
+  });
+
+  it('shows an image from disk through the local-file protocol', async () => {
+    // A 2 × 1 PNG, in a folder whose name needs escaping.
+    const png = Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/ePF9e8AAAAASUVORK5CYII=',
+      'base64',
+    );
+    const dir = join(editor.home.root, 'pictures 图 #1');
+    mkdirSync(dir);
+    const path = join(dir, 'dot.png');
+    writeFileSync(path, png);
+    const size = await editor.browser.execute(async (p: string) => {
+      const url = (await window.__marlune!.shell('local_file_url', { path: p })) as string;
+      const img = document.createElement('img');
+      document.body.appendChild(img);
+      await new Promise((resolve) => {
+        img.onload = img.onerror = resolve;
+        img.src = url;
+      });
+      return [url.startsWith('marlune-file://'), img.naturalWidth, img.naturalHeight];
+    }, path);
+    expect(size).toEqual([true, 2, 1]);
   });
 });

@@ -174,7 +174,7 @@ export async function startEditor(options: EditorOptions = {}): Promise<Editor> 
   const browser = await remote({
     hostname: '127.0.0.1',
     port,
-    logLevel: 'warn',
+    logLevel: 'silent',
     connectionRetryCount: 0,
     capabilities: {
       'webkitgtk:browserOptions': { binary: BINARY, args: options.args ?? [] },

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Every benchmark, in one session of its own. Figures are medians and ratios to a
+# baseline measured in the same run.
+set -uo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/.."
+for b in "$build"/bench/*_bench "$build"/bench/*/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" || echo "bench: $b failed"
+done
+for script in $(node -e 'const s=require("./package.json").scripts; console.log(Object.keys(s).filter(k=>k.startsWith("bench:")).join(" "))'); do
+  echo "== npm run $script"
+  npm run -s "$script" || echo "bench: $script failed"
+done
+echo "== start-up"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/startup/startup_bench.ts

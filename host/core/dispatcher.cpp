@@ -139,7 +139,8 @@ std::optional<std::string> Dispatcher::check_arguments(const CommandSpec& spec, 
   }
   for (const auto& arg : spec.args) {
     auto it = args.find(arg.name);
-    if (it == args.end() || it->is_null()) {
+    // null is itself a value of an `Any` argument ("save_session_backup" with a null snapshot).
+    if (it == args.end() || (it->is_null() && arg.type != ArgType::Any)) {
       if (arg.optional) continue;
       return "invalid args `" + arg.name + "` for command `" + spec.name + "`: missing required key " + arg.name;
     }

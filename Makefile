@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all setup ui build run test test-host test-unit test-e2e bench install clean
+.PHONY: all setup ui build run test test-host test-unit test-e2e bench install clean fuzz
 
 all: build
 
@@ -43,3 +43,10 @@ install: build
 
 clean:
 	rm -rf $(BUILD) ui/dist
+
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: ui
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DMARLUNE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j$(JOBS) $$(cd host && ls */*_fuzz.cpp | sed 's|.*/||; s|\.cpp$$||' | sed 's/^/--target /')
+	bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)

@@ -40,7 +40,12 @@ describe('read_text_file from the page', () => {
     expect(names).toContain(answer.encoding.name);
     expect(answer.encoding.bom).toBe(bom);
     expect(answer.fileIdentity).toBe(identityOf(path));
-    expect(Object.keys(answer)).toEqual(['content', 'encoding', 'fileIdentity']);
+    // Field order as the page sees it (WebDriver's own transport does not keep it).
+    const keys = await editor.browser.execute(
+      (p: string) => window.__marlune!.invoke('read_text_file', { path: p }).then((r) => Object.keys(r as object)),
+      path,
+    );
+    expect(keys).toEqual(['content', 'encoding', 'fileIdentity']);
     expect(await editor.call('read_file', { path })).toBe(expected);
   });
 

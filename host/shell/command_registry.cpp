@@ -1,12 +1,14 @@
 #include "shell/command_registry.h"
 
 #include "startup/startup_commands.h"
+#include "text/text_commands.h"
 
 namespace marlune {
 
 Dispatcher build_dispatcher() {
   Dispatcher d = make_command_table();
   register_startup_commands(d);
+  register_text_commands(d);
   return d;
 }
 

@@ -1,0 +1,76 @@
+/**
+ * A generated Markdown document of a given size that exercises every part of
+ * the export pipeline: headings, inline formatting, marks, links, lists, task
+ * lists, tables, code in several languages, math, footnotes and raw HTML.
+ * Deterministic (seeded), so runs compare like with like.
+ */
+
+function seededRandom(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (state * 1664525 + 1013904223) >>> 0;
+    return state / 0x100000000;
+  };
+}
+
+const WORDS = (
+  'lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore ' +
+  'et dolore magna aliqua markdown editor export pipeline render theme diagram formula table column ' +
+  'writer paragraph heading folder window cursor preview source asset image link note draft'
+).split(' ');
+
+export function generateDocument(targetBytes: number, seed = 42): string {
+  const random = seededRandom(seed);
+  const pick = <T>(list: readonly T[]): T => list[Math.floor(random() * list.length)];
+  const words = (count: number) => Array.from({ length: count }, () => pick(WORDS)).join(' ');
+
+  const inline = (): string => {
+    const parts: string[] = [];
+    for (let i = 0; i < 6; i += 1) {
+      const roll = random();
+      if (roll < 0.12) parts.push(`**${words(2)}**`);
+      else if (roll < 0.22) parts.push(`*${words(2)}*`);
+      else if (roll < 0.3) parts.push(`\`${pick(WORDS)}()\``);
+      else if (roll < 0.37) parts.push(`[${words(2)}](https://example.com/${pick(WORDS)})`);
+      else if (roll < 0.43) parts.push(`==${words(2)}==`);
+      else if (roll < 0.47) parts.push(`$x_${Math.floor(random() * 9)}^2 + y$`);
+      else if (roll < 0.5) parts.push(`~~${pick(WORDS)}~~`);
+      else if (roll < 0.53) parts.push(`<kbd>Ctrl</kbd>`);
+      else parts.push(words(5));
+    }
+    return parts.join(' ');
+  };
+
+  const blocks: Array<() => string> = [
+    () => `${'#'.repeat(1 + Math.floor(random() * 3))} ${words(4)}`,
+    () => `${inline()}.\n${inline()}.`,
+    () => `${inline()}.\n${inline()}.`,
+    () => `${inline()}.`,
+    () => Array.from({ length: 4 }, () => `- ${inline()}`).join('\n'),
+    () => Array.from({ length: 3 }, (_, i) => `- [${i % 2 ? 'x' : ' '}] ${words(5)}`).join('\n'),
+    () => Array.from({ length: 3 }, (_, i) => `${i + 1}. ${inline()}`).join('\n'),
+    () => `> ${inline()}\n> ${words(8)}`,
+    () =>
+      `| ${words(1)} | ${words(1)} | ${words(1)} |\n|:--|:-:|--:|\n` +
+      Array.from({ length: 4 }, () => `| ${words(2)} | \`${pick(WORDS)}\` | ${Math.floor(random() * 1000)} |`).join('\n'),
+    () => '```js\nfunction render(text) {\n  const html = convert(text, { safe: true });\n  return html.trim(); // done\n}\n```',
+    () => '```python\ndef render(text: str) -> str:\n    return convert(text, safe=True)  # done\n```',
+    () => '```sh\nsudo docker run --rm -p 8080:80 -m 512MB nginx \\\n  && git pull\n```',
+    () => '```toml\n[server]\nport = 8080\nname = "marlune"\n```',
+    () => '```\nplain text block\n  indented\n```',
+    () => '$$\n\\int_0^1 x^2 \\, dx = \\frac{1}{3}\n$$',
+    () => `${words(6)}[^n${Math.floor(random() * 50)}].\n\n[^n${Math.floor(random() * 50)}]: ${words(6)}`,
+    () => `<details><summary>${words(2)}</summary>\n\n${inline()}\n\n</details>`,
+    () => `<div align="center"><mark>${words(3)}</mark> <u>${words(2)}</u></div>`,
+    () => '---',
+  ];
+
+  const out: string[] = [];
+  let size = 0;
+  while (size < targetBytes) {
+    const block = pick(blocks)();
+    out.push(block);
+    size += block.length + 2;
+  }
+  return `${out.join('\n\n')}\n`;
+}

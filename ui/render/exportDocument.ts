@@ -1,0 +1,90 @@
+/**
+ * The stand-alone export document: the body from the Markdown pipeline,
+ * wrapped with the math style sheet and the document's theme so it opens
+ * anywhere without network access.
+ */
+import { embedImagesInHtml, type ImageDataUrls, type LocalImageReader } from './embedImages';
+import { BASE_EXPORT_CSS, DARK_EXPORT_CSS } from './exportStyles';
+import { exportThemeCss, isAlwaysDarkTheme, type ExportMode } from './exportThemes';
+import { markdownToBodyHtml } from './markdownPipeline';
+import { mathStylesheets as defaultMathStylesheets, type MathStylesheets } from './mathStylesheet';
+
+const CONTENT_SECURITY_POLICY =
+  "default-src 'none'; img-src 'self' data: https: http:; style-src 'unsafe-inline'; font-src data:;";
+
+/** What `markdownToHtml` needs besides the Markdown text. */
+export interface ExportDocumentOptions {
+  /** The interface's resolved colour theme ("system" already resolved). */
+  colorTheme: ExportMode;
+  /** The interface language; "zh" (the default) exports `lang="zh-CN"`, anything else "en". */
+  language?: string;
+  /** The document's file path; absent for an unsaved document. */
+  documentPath?: string | null;
+  /** Embed images and math fonts as data URLs (both export commands set it). */
+  embed?: boolean;
+  /** The Markdown theme id (default `github`). */
+  markdownTheme?: string;
+  /** Data URLs of pasted images not saved yet, keyed by their relative paths. */
+  images?: ImageDataUrls;
+  /** Reads local image files when embedding; without it only `images` are embedded. */
+  readLocalImage?: LocalImageReader;
+  /** Source of the math style sheet (default: the bundled KaTeX sheet). */
+  mathStylesheets?: MathStylesheets;
+}
+
+/** "dark" for the `night` theme, else the interface's colour theme. */
+export function effectiveExportMode(markdownTheme: string, colorTheme: ExportMode): ExportMode {
+  return isAlwaysDarkTheme(markdownTheme) || colorTheme === 'dark' ? 'dark' : 'light';
+}
+
+function escapeTitle(text: string): string {
+  return text
+    .replace(/&/g, '&amp;')
+    .replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;');
+}
+
+/** The document's file name (after the last "/" or "\"), or "Marlune" without a path. */
+export function exportTitle(documentPath: string | null | undefined): string {
+  if (!documentPath) return 'Marlune';
+  const cut = Math.max(documentPath.lastIndexOf('/'), documentPath.lastIndexOf('\\'));
+  return documentPath.slice(cut + 1);
+}
+
+/** The complete export document of `markdown` as UTF-8 text. */
+export async function markdownToHtml(markdown: string, options: ExportDocumentOptions): Promise<string> {
+  const markdownTheme = options.markdownTheme ?? 'github';
+  const mode = effectiveExportMode(markdownTheme, options.colorTheme);
+  const stylesheets = options.mathStylesheets ?? defaultMathStylesheets;
+  const images = options.images ?? new Map<string, string>();
+
+  let body = await markdownToBodyHtml(markdown, mode);
+  let mathCss: string;
+  if (options.embed) {
+    body = await embedImagesInHtml(body, options.documentPath, images, options.readLocalImage);
+    mathCss = await stylesheets.embedded();
+  } else {
+    mathCss = await stylesheets.shipped();
+  }
+
+  const lang = (options.language ?? 'zh') === 'zh' ? 'zh-CN' : 'en';
+  const documentCss =
+    BASE_EXPORT_CSS + (mode === 'dark' ? DARK_EXPORT_CSS : '') + exportThemeCss(markdownTheme, mode);
+  return [
+    '<!DOCTYPE html>',
+    `<html lang="${lang}">`,
+    '<head>',
+    '  <meta charset="UTF-8" />',
+    '  <meta name="viewport" content="width=device-width, initial-scale=1.0" />',
+    `  <meta http-equiv="Content-Security-Policy" content="${CONTENT_SECURITY_POLICY}" />`,
+    `  <title>${escapeTitle(exportTitle(options.documentPath))}</title>`,
+    `  <style>${mathCss}</style>`,
+    `  <style>${documentCss}</style>`,
+    '</head>',
+    '<body>',
+    body,
+    '</body>',
+    '</html>',
+  ].join('\n');
+}

@@ -1,5 +1,6 @@
 #include "shell/command_registry.h"
 
+#include "ai/ai_commands.h"
 #include "startup/startup_commands.h"
 #include "text/text_commands.h"
 
@@ -9,6 +10,7 @@ Dispatcher build_dispatcher() {
   Dispatcher d = make_command_table();
   register_startup_commands(d);
   register_text_commands(d);
+  register_ai_commands(d);
   return d;
 }
 

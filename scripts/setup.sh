@@ -12,6 +12,7 @@ DEB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver gnome-keyring
   imagemagick desktop-file-utils xdg-utils
+  openbox x11-utils python3-gi gir1.2-gtk-3.0
 )
 # Node.js comes with the machine image (with its own npm); Debian's only where it is absent.
 command -v npm >/dev/null 2>&1 || DEB_PACKAGES+=(nodejs npm)

@@ -2,6 +2,14 @@
 
 #include <glib.h>
 
+#include "shell/services/autostart.h"
+#include "shell/services/clipboard.h"
+#include "shell/services/dialogs.h"
+#include "shell/services/drop_simulation.h"
+#include "shell/services/file_drop.h"
+#include "shell/services/opener.h"
+#include "shell/services/window_control.h"
+#include "shell/web_context.h"
 #include "web/origins.h"
 
 #ifndef MARLUNE_VERSION
@@ -22,6 +30,13 @@ void register_platform_services(CommandBridge& bridge) {
     g_autofree char* escaped = g_uri_escape_string(path.c_str(), "/", FALSE);
     reply(Json(std::string(kLocalFileScheme) + "://localhost" + (path.rfind('/', 0) == 0 ? "" : "/") + escaped));
   });
+  register_window_services(bridge);
+  register_dialog_services(bridge);
+  register_clipboard_services(bridge);
+  register_opener_services(bridge);
+  register_autostart_services(bridge);
+  register_file_drop_services(bridge);
+  if (automation_requested()) register_drop_simulation(bridge);
 }
 
 }  // namespace marlune

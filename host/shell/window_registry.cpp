@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "core/locked.h"
 
@@ -18,6 +19,11 @@ Locked<std::set<std::string>>& alive() {
   return labels;
 }
 
+std::vector<std::function<void(HostWindow&)>>& observers() {
+  static std::vector<std::function<void(HostWindow&)>> list;
+  return list;
+}
+
 void forget_cb(GtkWidget*, gpointer data) {
   auto* label = static_cast<std::string*>(data);
   windows().erase(*label);
@@ -31,6 +37,11 @@ void register_window(const std::string& label, GtkWindow* window, WebKitWebView*
   windows()[label] = HostWindow{label, window, view};
   alive().with([&](auto& labels) { labels.insert(label); });
   g_signal_connect(window, "destroy", G_CALLBACK(forget_cb), new std::string(label));
+  for (auto& observer : observers()) observer(windows()[label]);
+}
+
+void on_window_registered(std::function<void(HostWindow&)> observer) {
+  observers().push_back(std::move(observer));
 }
 
 HostWindow* find_window(const std::string& label) {

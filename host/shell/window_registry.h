@@ -18,6 +18,10 @@ struct HostWindow {
 
 /// Records a window; it is forgotten when its GtkWindow is destroyed.
 void register_window(const std::string& label, GtkWindow* window, WebKitWebView* view);
+
+/// Runs `observer` for every window registered from now on (the platform services hook
+/// their window events in here).
+void on_window_registered(std::function<void(HostWindow&)> observer);
 HostWindow* find_window(const std::string& label);
 void for_each_window(const std::function<void(HostWindow&)>& visit);
 

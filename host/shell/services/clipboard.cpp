@@ -1,0 +1,66 @@
+#include "shell/services/clipboard.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/rgba_image.h"
+#include "shell/services/service_args.h"
+
+namespace marlune {
+namespace {
+
+using Reply = std::function<void(Result<Json>)>;
+
+GtkClipboard* clipboard() { return gtk_clipboard_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD); }
+
+// Lets a clipboard manager keep the content after the program has ended.
+void keep_after_exit(GtkClipboard* board) { gtk_clipboard_set_can_store(board, nullptr, 0); }
+
+void write_text(const Json& args, const std::string&, Reply reply) {
+  auto text = string_arg(args, "clipboard_write_text", "text");
+  if (!text) return reply(error(text.error()));
+  gtk_clipboard_set_text(clipboard(), text.value().data(), static_cast<gint>(text.value().size()));
+  keep_after_exit(clipboard());
+  reply(Json(nullptr));
+}
+
+void text_received_cb(GtkClipboard*, const gchar* text, gpointer data) {
+  auto* reply = static_cast<Reply*>(data);
+  (*reply)(text ? Json(text) : Json(nullptr));
+  delete reply;
+}
+
+// The owner may be another program, so the answer comes back asynchronously; null when
+// the clipboard holds no text.
+void read_text(const Json&, const std::string&, Reply reply) {
+  gtk_clipboard_request_text(clipboard(), text_received_cb, new Reply(std::move(reply)));
+}
+
+// width, height, and the pixels as Base64 RGBA, four bytes a pixel, rows top to bottom.
+void write_image(const Json& args, const std::string&, Reply reply) {
+  auto width = integer_arg(args, "clipboard_write_image", "width");
+  if (!width) return reply(error(width.error()));
+  auto height = integer_arg(args, "clipboard_write_image", "height");
+  if (!height) return reply(error(height.error()));
+  auto rgba = string_arg(args, "clipboard_write_image", "rgba");
+  if (!rgba) return reply(error(rgba.error()));
+  auto image = decode_rgba_image(width.value(), height.value(), rgba.value());
+  if (!image) return reply(error("clipboard_write_image: " + image.error()));
+
+  auto& pixels = image.value().pixels;
+  g_autoptr(GBytes) bytes = g_bytes_new(pixels.data(), pixels.size());
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.value().width,
+                                                         image.value().height, image.value().width * 4);
+  gtk_clipboard_set_image(clipboard(), pixbuf);
+  keep_after_exit(clipboard());
+  reply(Json(nullptr));
+}
+
+}  // namespace
+
+void register_clipboard_services(CommandBridge& bridge) {
+  bridge.add_shell_service("clipboard_write_text", write_text);
+  bridge.add_shell_service("clipboard_read_text", read_text);
+  bridge.add_shell_service("clipboard_write_image", write_image);
+}
+
+}  // namespace marlune

@@ -1,18 +1,10 @@
 import { render } from 'preact';
 
 import { BOOT_START, SETTINGS_READY, mark, markRenderedNextFrame } from './shell/bootMarks';
-import { applyPlatformClasses } from './shell/platform';
-
-const BOOTSTRAP_THEME_KEY = 'marlune.bootstrapTheme';
-
-function applyBootstrapTheme(): void {
-  try {
-    const theme = localStorage.getItem(BOOTSTRAP_THEME_KEY);
-    if (theme === 'dark' || theme === 'light') document.documentElement.dataset.theme = theme;
-  } catch {
-    // Storage may be unavailable; the first frame then uses the light theme.
-  }
-}
+import { applyPlatformClasses, resolvePlatform } from './shell/platform';
+import { applyBootstrapTheme } from './shell/settings/colorTheme';
+import { applySettingsToPage } from './shell/settings/startup';
+import { loadSettings } from './shell/settings/store';
 
 async function boot(): Promise<void> {
   mark(BOOT_START);
@@ -23,9 +15,11 @@ async function boot(): Promise<void> {
 
   if (new URLSearchParams(location.search).get('visual-preview') === '1') return;
 
-  const { App } = await import('./shell/App');
+  // The shell's code, the settings and the shell's platform name load side by side.
+  const [{ App }, , platform] = await Promise.all([import('./shell/App'), loadSettings(), resolvePlatform()]);
   mark(SETTINGS_READY);
-  applyPlatformClasses();
+  applyPlatformClasses(document.documentElement, platform);
+  applySettingsToPage();
   const root = document.getElementById('root')!;
   root.textContent = '';
   render(<App />, root);

@@ -1,0 +1,49 @@
+/**
+ * The editor's look as CSS custom properties on the root element, derived from the font,
+ * spacing, width, padding and zoom settings.
+ */
+import { settings as pageSettings, type BodyFont, type CodeFont, type EditorWidthPreset, type Settings } from './settingsTable';
+
+export const BODY_FONT_STACKS: Readonly<Record<BodyFont, string>> = {
+  system: 'system-ui, -apple-system, Segoe UI, Microsoft YaHei, PingFang SC, sans-serif',
+  serif: 'Georgia, Cambria, Times New Roman, serif',
+};
+
+export const CODE_FONT_STACKS: Readonly<Record<CodeFont, string>> = {
+  jetbrains: 'JetBrains Mono, ui-monospace, Consolas, monospace',
+  system: 'ui-monospace, Cascadia Code, Consolas, monospace',
+};
+
+export const CONTENT_WIDTHS: Readonly<Record<EditorWidthPreset, string>> = {
+  compact: '46rem',
+  standard: '64rem',
+  wide: '80rem',
+  full: '95vw',
+};
+
+/** The style variables for the current settings; null means the variable is removed. */
+export function editorStyleVariables(settings: Settings = pageSettings): Record<string, string | null> {
+  const fontSize = settings.fontSize.get();
+  const zoom = settings.editorZoom.get();
+  const bodyFont = settings.fontFamily.get();
+  return {
+    '--editor-font-size': `${fontSize}px`,
+    '--editor-line-height': String(settings.lineHeight.get()),
+    '--editor-max-width': CONTENT_WIDTHS[settings.editorWidthPreset.get()],
+    '--editor-focus-max-width': `${settings.focusMaxWidth.get()}rem`,
+    '--typewriter-padding': `${settings.typewriterPadding.get()}vh`,
+    '--editor-font-family': BODY_FONT_STACKS[bodyFont],
+    '--editor-custom-font': bodyFont === 'system' ? null : BODY_FONT_STACKS[bodyFont],
+    '--editor-mono-font': CODE_FONT_STACKS[settings.monoFontFamily.get()],
+    '--editor-zoom': String(zoom / 100),
+    '--editor-render-font-size': `${(fontSize * zoom) / 100}px`,
+  };
+}
+
+/** Writes the style variables onto the root element. */
+export function applyEditorSettings(root: HTMLElement = document.documentElement, settings?: Settings): void {
+  for (const [name, value] of Object.entries(editorStyleVariables(settings))) {
+    if (value === null) root.style.removeProperty(name);
+    else root.style.setProperty(name, value);
+  }
+}

@@ -1,0 +1,40 @@
+/**
+ * The interface language: "en" when the locale setting says so, Chinese otherwise.
+ * Setting it stores the choice, sets the page's `lang` and tells the listeners, so every
+ * visible text can follow at once.
+ */
+import type { Language } from '../../locales/translate';
+import { settings } from './settingsTable';
+
+export type { Language };
+
+type LanguageListener = (language: Language) => void;
+const listeners = new Set<LanguageListener>();
+
+/** The current interface language. */
+export function currentLanguage(): Language {
+  return settings.locale.get();
+}
+
+/** The page's `lang` attribute for a language. */
+export function pageLanguageTag(language: Language): string {
+  return language === 'en' ? 'en' : 'zh-CN';
+}
+
+/** Sets the page's `lang` attribute and tells the listeners, without storing anything. */
+export function applyLanguage(language: Language, root: HTMLElement = document.documentElement): void {
+  root.lang = pageLanguageTag(language);
+  for (const listener of [...listeners]) listener(language);
+}
+
+/** Stores the language (one save) and applies it. */
+export function setLanguage(language: Language, root?: HTMLElement): void {
+  settings.locale.set(language);
+  applyLanguage(language, root);
+}
+
+/** Calls `listener` whenever the language is applied; returns the function that stops it. */
+export function onLanguageChange(listener: LanguageListener): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}

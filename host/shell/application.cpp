@@ -24,8 +24,9 @@ constexpr const char* kProgramId = "com.marlune.desktop";
 
 // Everything the running instance owns; made on the first (local) command line.
 struct Host {
-  std::unique_ptr<AppState> state;
+  // Declared before the state: watcher threads owned by the state may emit until it is gone.
   PageEvents events;
+  std::unique_ptr<AppState> state;
   std::unique_ptr<CommandBridge> bridge;
   WebKitWebContext* context = nullptr;
   WebKitWebView* main_view = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/command_registry.h"
 
 #include "ai/ai_commands.h"
+#include "fs/fs_commands.h"
 #include "startup/startup_commands.h"
 #include "text/text_commands.h"
 
@@ -10,6 +11,7 @@ Dispatcher build_dispatcher() {
   Dispatcher d = make_command_table();
   register_startup_commands(d);
   register_text_commands(d);
+  register_fs_commands(d);
   register_ai_commands(d);
   return d;
 }

@@ -1,0 +1,91 @@
+#include "fs/settings_files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/system_error.h"
+#include "fs/file_io.h"
+#include "fs/path_text.h"
+#include "fs/safe_write.h"
+#include "fs/settings_json.h"
+#include "fs/utf8_text.h"
+
+namespace marlune {
+namespace {
+
+std::optional<std::string> home_folder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home);
+  std::vector<char> buffer(16384);
+  passwd entry;
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      *found->pw_dir)
+    return std::string(found->pw_dir);
+  return std::nullopt;
+}
+
+// Reads the file at `path`: `absent` when it cannot even be examined, else its JSON.
+Result<Json> load_json_file(const std::string& path, const Json& absent, const char* format_error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return absent;
+  auto opened = open_file(path, O_RDONLY);
+  if (!opened.fd) return error(system_error_text(opened.errnum));
+  auto text = read_all(opened.fd.get());
+  if (!text) return error(text.error());
+  if (!is_valid_utf8(text.value())) return error("stream did not contain valid UTF-8");
+  auto parsed = parse_settings_json(text.value());
+  if (!parsed) return error(format_error + parsed.error());
+  return Json(parsed.value());
+}
+
+}  // namespace
+
+Result<std::string> configuration_base_folder() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg);
+  if (auto home = home_folder()) return path_join(*home, ".config");
+  return error("the configuration folder is unknown: neither XDG_CONFIG_HOME nor a home folder is set");
+}
+
+Result<std::string> configuration_folder() {
+  auto base = configuration_base_folder();
+  if (!base) return base;
+  return path_join(base.value(), kProgramIdentifier);
+}
+
+Result<std::string> settings_file() {
+  auto folder = configuration_folder();
+  if (!folder) return folder;
+  return path_join(folder.value(), "settings.json");
+}
+
+Result<std::string> session_file() {
+  auto settings = settings_file();
+  if (!settings) return settings;
+  return path_join(*path_parent(settings.value()), "session-v1.json");
+}
+
+Result<Json> load_app_settings(const std::string& path) {
+  return load_json_file(path, Json::object(), "设置文件格式错误: ");
+}
+
+Result<void> save_app_settings(const std::string& path, const Json& settings) {
+  if (auto folder = path_parent(path)) {
+    if (auto made = create_folder_chain(*folder); !made) return made;
+  }
+  return write_file_safely(path, write_json_pretty(SettingsJson(settings)) + "\n");
+}
+
+Result<Json> load_session_backup(const std::string& path) {
+  return load_json_file(path, Json(nullptr), "会话备份格式错误: ");
+}
+
+Result<void> save_session_backup(const std::string& path, const Json& snapshot) {
+  return write_file_safely(path, write_json_compact(SettingsJson(snapshot)));
+}
+
+}  // namespace marlune

@@ -1,0 +1,42 @@
+#pragma once
+// The settings tree (settings.json, pretty-printed) and the session backup
+// (session-v1.json, compact) in the program's configuration folder. The host does not
+// interpret either; every load reads the disk and every save replaces the whole file.
+
+#include <string>
+
+#include "core/json.h"
+#include "core/result.h"
+
+namespace marlune {
+
+inline constexpr const char* kProgramIdentifier = "com.marlune.desktop";
+
+/// The user's configuration base folder: $XDG_CONFIG_HOME when it is an absolute path,
+/// else ~/.config.
+Result<std::string> configuration_base_folder();
+
+/// The program's configuration folder: the base folder joined with the program identifier.
+Result<std::string> configuration_folder();
+
+/// The path of settings.json, or why the configuration folder is unknown.
+Result<std::string> settings_file();
+
+/// The path of session-v1.json, beside settings.json.
+Result<std::string> session_file();
+
+/// The settings tree; {} when the file is absent. Fails with the system text of a read
+/// failure (a file that is not UTF-8 included) or "设置文件格式错误: " + the parser's message.
+Result<Json> load_app_settings(const std::string& path);
+
+/// Writes `settings` pretty-printed with a final line feed, creating the folder first.
+Result<void> save_app_settings(const std::string& path, const Json& settings);
+
+/// The session snapshot; null when the file is absent. The format error begins
+/// "会话备份格式错误: ".
+Result<Json> load_session_backup(const std::string& path);
+
+/// Writes `snapshot` in the compact form (null as "null").
+Result<void> save_session_backup(const std::string& path, const Json& snapshot);
+
+}  // namespace marlune

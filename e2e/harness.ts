@@ -61,7 +61,34 @@ export class TestHome {
     return address;
   }
 
+  /** Starts an unlocked GNOME keyring on this home's bus, its files in this home. */
+  async startKeyring(): Promise<void> {
+    if (this.keyringPid) return;
+    const env = { ...process.env, ...this.env, DBUS_SESSION_BUS_ADDRESS: await this.busAddress() };
+    spawnSync('gnome-keyring-daemon', ['--daemonize', '--unlock', '--components=secrets'], {
+      env,
+      input: 'marlune-e2e',
+      stdio: ['pipe', 'ignore', 'ignore'],
+    });
+    // Asked before the daemon owns the name, the bus would activate a second, locked one.
+    const busCall = (method: string) =>
+      spawnSync(
+        'gdbus',
+        ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+         '--method', `org.freedesktop.DBus.${method}`, 'org.freedesktop.secrets'],
+        { env, encoding: 'utf8' },
+      ).stdout;
+    for (let i = 0; i < 100 && !busCall('NameHasOwner').includes('true'); i++)
+      await new Promise((r) => setTimeout(r, 50));
+    const pid = /uint32 (\d+)/.exec(busCall('GetConnectionUnixProcessID'));
+    if (!pid) throw new Error('gnome-keyring-daemon did not start');
+    this.keyringPid = Number(pid[1]);
+  }
+
+  private keyringPid?: number;
+
   dispose(): void {
+    if (this.keyringPid) process.kill(this.keyringPid);
     this.bus?.kill();
     rmSync(this.root, { recursive: true, force: true });
   }

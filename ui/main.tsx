@@ -1,5 +1,6 @@
 import { render } from 'preact';
 
+import { exposeForAutomation } from './shell/automationHooks';
 import { BOOT_START, SETTINGS_READY, mark, markRenderedNextFrame } from './shell/bootMarks';
 import { applyPlatformClasses, resolvePlatform } from './shell/platform';
 import { applyBootstrapTheme } from './shell/settings/colorTheme';
@@ -24,6 +25,7 @@ async function boot(): Promise<void> {
   root.textContent = '';
   render(<App />, root);
   markRenderedNextFrame();
+  exposeForAutomation();
 }
 
 void boot();

@@ -1,0 +1,16 @@
+/**
+ * Under WebDriver (navigator.webdriver), end-to-end tests reach the interface's own
+ * modules through `window.__marluneTest`, so they exercise the same wrappers the shell
+ * uses. Nothing is exposed in normal use.
+ */
+import * as commands from './host/commands';
+import { errorText, isMissingFileError } from './host/errors';
+import { setLanguage } from './settings/language';
+import { settingsStore } from './settings/store';
+
+export function exposeForAutomation(): void {
+  if (typeof navigator === 'undefined' || !navigator.webdriver) return;
+  Object.defineProperty(window, '__marluneTest', {
+    value: Object.freeze({ commands, errorText, isMissingFileError, setLanguage, settingsStore }),
+  });
+}

@@ -29,10 +29,11 @@ beforeEach(async () => {
   });
 });
 
-const events = () =>
-  editor.browser.execute(() => (window as unknown as { __events: [string, unknown][] }).__events);
+type HostEvent = [string, unknown];
+const events = async (): Promise<HostEvent[]> =>
+  (await editor.browser.execute(() => (window as unknown as { __events: unknown[] }).__events)) as HostEvent[];
 
-async function waitFor(predicate: (e: [string, unknown][]) => boolean): Promise<[string, unknown][]> {
+async function waitFor(predicate: (e: HostEvent[]) => boolean): Promise<HostEvent[]> {
   await editor.browser.waitUntil(async () => predicate(await events()), { timeout: 10000, interval: 50 });
   return events();
 }

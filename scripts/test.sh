@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 status=0
 echo "== host tests (ctest)"
 bash scripts/with-session.sh ctest --test-dir "$build" --output-on-failure -j2 || status=1
+echo "== interface type check"
+npx tsc --noEmit -p . || status=1
 echo "== interface unit tests (vitest)"
 npx vitest run || status=1
 echo "== end-to-end tests"

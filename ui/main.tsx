@@ -1,6 +1,7 @@
 import { render } from 'preact';
 
 import { exposeForAutomation } from './shell/automationHooks';
+import { installDragRegions } from './shell/dragRegions';
 import { BOOT_START, SETTINGS_READY, mark, markRenderedNextFrame } from './shell/bootMarks';
 import { applyPlatformClasses, resolvePlatform } from './shell/platform';
 import { applyBootstrapTheme } from './shell/settings/colorTheme';
@@ -13,6 +14,7 @@ async function boot(): Promise<void> {
   applyBootstrapTheme();
   // The interface shows its own menus.
   window.addEventListener('contextmenu', (e) => e.preventDefault());
+  installDragRegions();
 
   if (new URLSearchParams(location.search).get('visual-preview') === '1') return;
 

@@ -25,6 +25,7 @@ export const SHELL_SERVICES = {
   windowIsFullscreen: 'window_is_fullscreen',
   windowSetFullscreen: 'window_set_fullscreen',
   windowDestroy: 'window_destroy',
+  windowStartDrag: 'window_start_drag',
   windowSize: 'window_size',
   windowScaleFactor: 'window_scale_factor',
   clipboardWriteText: 'clipboard_write_text',
@@ -123,6 +124,11 @@ export async function minimizeWindow(): Promise<void> {
 
 export async function toggleMaximizeWindow(): Promise<void> {
   await shell(SHELL_SERVICES.windowToggleMaximize);
+}
+
+/** Starts moving the window with the pointer (the page draws its own title bar). */
+export async function startWindowDrag(): Promise<void> {
+  await shell(SHELL_SERVICES.windowStartDrag);
 }
 
 export async function isWindowMaximized(): Promise<boolean> {

@@ -184,6 +184,18 @@ void register_window_services(CommandBridge& bridge) {
     else gtk_window_unfullscreen(w.window);
     reply(Json(nullptr));
   });
+  // Starts moving the window with the pointer, for the page's own title bar (the window has
+  // no native decorations). Called from the page's mousedown on a drag region.
+  add_window_service(bridge, "window_start_drag", [](HostWindow& w, const Json&, const Reply& reply) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
+    GdkSeat* seat = gdk_window ? gdk_display_get_default_seat(gdk_window_get_display(gdk_window)) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return reply(error("window_start_drag: no pointer"));
+    gint x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(w.window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+    reply(Json(nullptr));
+  });
   add_window_service(bridge, "window_size", [](HostWindow& w, const Json&, const Reply& reply) {
     reply(size_payload(w.window));
   });

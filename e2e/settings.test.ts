@@ -31,6 +31,19 @@ async function settle(e: Editor): Promise<void> {
   await e.call('is_directory', { path: '/' });
 }
 
+/** Changes a setting through the interface's own store and waits until it is saved. */
+async function changeSetting(e: Editor, key: string, value: string): Promise<void> {
+  await e.browser.execute(
+    (k: string, v: string) => {
+      const store = (window as any).__marluneTest.settingsStore;
+      store.write(k, v);
+      return store.waitForSaves().then(() => true);
+    },
+    key,
+    value,
+  );
+}
+
 /** What the boot applied to the root element. */
 function rootState(e: Editor) {
   return e.browser.execute(() => {
@@ -97,6 +110,23 @@ describe('settings', () => {
     const state = await rootState(editor);
     expect([state.lang, state.fontSize]).toEqual(['zh-CN', '15px']);
     expect(readFileSync(settingsFile(home), 'utf8')).toBe(broken);
+    // The first change the user makes writes a sound file again.
+    await changeSetting(editor, 'pindrel.fontSize', '17');
+    expect(JSON.parse(readFileSync(settingsFile(home), 'utf8'))).toEqual({ preferences: { fontSize: '17' } });
+  });
+
+  it('stores a change made in the page at once, and applies it before the first render after a restart', async () => {
+    home = new TestHome();
+    editor = await startEditor({ home });
+    await settle(editor);
+    await changeSetting(editor, 'pindrel.fontSize', '18');
+    expect(readFileSync(settingsFile(home), 'utf8')).toBe(
+      '{\n  "locale": "zh",\n  "preferences": {\n    "fontSize": "18"\n  }\n}\n',
+    );
+    await editor.close();
+    editor = await startEditor({ home });
+    const state = await rootState(editor);
+    expect([state.fontSize, state.settingsBeforeRender]).toEqual(['18px', true]);
   });
 
   it('moves legacy local-storage values into settings.json and removes them', async () => {

@@ -90,7 +90,8 @@ export class TestHome {
   dispose(): void {
     if (this.keyringPid) process.kill(this.keyringPid);
     this.bus?.kill();
-    rmSync(this.root, { recursive: true, force: true });
+    // The editor may still be writing caches while it exits.
+    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
 

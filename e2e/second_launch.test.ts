@@ -1,3 +1,6 @@
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 
 import { type Editor, startEditor } from './harness';
@@ -22,9 +25,10 @@ async function opened(e: Editor): Promise<unknown[]> {
 
 describe('a second launch', () => {
   it('after the interface asked for its startup file, delivers exactly one open-file with the path as written', async () => {
-    editor = await startEditor({ args: ['first.md'] });
+    editor = await startEditor();
     await collectOpenFile(editor);
-    expect(await editor.call('get_startup_file')).toBe('first.md');
+    // The interface asked for its startup file while it started.
+    expect(await editor.call('get_startup_file')).toBeNull();
     const launch = editor.secondLaunch(['--verbose', '../notes/Other Notes.MD', 'third.md']);
     expect(launch.status).toBe(0);
     await editor.browser.waitUntil(async () => (await opened(editor!)).length > 0, { timeout: 10000 });
@@ -35,14 +39,24 @@ describe('a second launch', () => {
     expect(await editor.browser.getWindowHandles()).toHaveLength(1);
   });
 
-  it('before the interface asked, replaces the pending file and sends no event', async () => {
-    editor = await startEditor({ args: ['first.md'] });
-    await collectOpenFile(editor);
-    expect(editor.secondLaunch(['second.md']).status).toBe(0);
-    expect(editor.secondLaunch(['later.markdown']).status).toBe(0);
-    expect(await editor.call('get_startup_file')).toBe('later.markdown');
-    expect(await opened(editor)).toEqual([]);
-    expect(editor.instanceCount()).toBe(1);
+  // Launches before the interface asks are covered by the startup-slot tests of the host:
+  // the interface asks as soon as it starts. Here: the file named at start reaches it.
+  it('gives the file named at start to the interface, once', async () => {
+    const path = join(mkdtempSync(join(tmpdir(), 'marlune-launch-')), 'Start Here.md');
+    writeFileSync(path, '# start\n');
+    editor = await startEditor({ args: [path] });
+    await editor.browser.waitUntil(
+      () => editor!.browser.execute(() => [...document.querySelectorAll('.doc-tab__name')].map((n) => n.textContent)),
+      { timeout: 15000 },
+    );
+    await editor.browser.waitUntil(
+      async () =>
+        (await editor!.browser.execute(() => [...document.querySelectorAll('.doc-tab__name')].map((n) => n.textContent))).includes(
+          'Start Here.md',
+        ),
+      { timeout: 15000, timeoutMsg: 'the start file did not open' },
+    );
+    expect(await editor.call('get_startup_file')).toBeNull();
   });
 
   it('without a Markdown file only brings the window forward', async () => {

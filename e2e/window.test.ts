@@ -150,18 +150,25 @@ describe('closing the window', () => {
   it('asks the page, which may keep the window, and ends the program when the page destroys it', async () => {
     editor = await startEditor();
     await handleCloseRequests(editor);
+    // An untitled document with unsaved text makes the closing flow ask the user.
+    await editor.browser.keys(['Control', 'n']);
+    await (await editor.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+    await editor.browser.keys('draft text');
     await shell(editor, 'window_close');
     await editor.browser.waitUntil(async () => (await closeRequests(editor!)) === 1, { timeout: 10000 });
-    // The page did nothing: the window is still there and answers.
+    const cancel = await editor.browser.$('.confirm-dialog [data-choice="cancel"]');
+    await cancel.waitForExist({ timeout: 10000 });
+    await cancel.click();
+    // The page kept the window: it is still there and answers.
     await new Promise((r) => setTimeout(r, 300));
     expect(await value(editor, 'window_is_maximized')).toBe(false);
     expect(editor.instanceCount()).toBe(1);
 
     await shell(editor, 'window_close');
     await editor.browser.waitUntil(async () => (await closeRequests(editor!)) === 2, { timeout: 10000 });
-    expect(editor.instanceCount()).toBe(1);
-
-    await endingCall(editor, 'window_destroy');
+    const discard = await editor.browser.$('.confirm-dialog [data-choice="alternative"]');
+    await discard.waitForExist({ timeout: 10000 });
+    await discard.click().catch(() => undefined); // the window may go while WebDriver waits
     await waitForExit(editor);
   });
 

@@ -1,11 +1,97 @@
-/** The application frame. Grows into the full shell; for now the title bar and an empty body. */
+/**
+ * The application frame, top to bottom: the title bar; the body with the main area (tab bar,
+ * edit/preview button, welcome screen or editor panels); the status bar. Notices and dialogs
+ * lie above everything.
+ */
+import { useEffect, useState } from 'preact/hooks';
+
+import '../styles/frame.css';
+import '../styles/documents.css';
+import { DocumentAccessButton } from './documents/DocumentAccessButton';
+import { isPlaceholder } from './documents/documentRecord';
+import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
+import { EditorPanels } from './documents/EditorPanels';
+import { menuCommands, menuState, openModals, shortcutHandlers } from './documents/shellCommands';
+import { TabBar } from './documents/TabBar';
+import { useDocumentState } from './documents/useDocumentState';
+import { DialogHost } from './frame/dialogService';
+import { StatusBar } from './frame/StatusBar';
+import { TitleBar } from './frame/TitleBar';
+import { ToastHost } from './frame/ToastHost';
+import { useLanguage } from './frame/useLanguage';
+import { WelcomeScreen } from './frame/WelcomeScreen';
+import { useShortcutDispatcher } from './menus/keyDispatcher';
+import { MenuBar } from './menus/MenuBar';
+import { buildMenuTree } from './menus/menuTree';
+import { settings } from './settings/settingsTable';
+
 export function App() {
+  // Every visible text comes from the locale tables: a language change renders the shell anew.
+  useLanguage();
+  const state = useDocumentState(documentStore);
+  const [cursorLine, setCursorLine] = useState(1);
+  const active = documentStore.getActive();
+  const [started, setStarted] = useState(false);
+  const welcome = isPlaceholder(active);
+
+  useEffect(() => {
+    const stop = startDocumentShell();
+    void startupSettled.then(() => setStarted(true));
+    return stop;
+  }, []);
+  useShortcutDispatcher({ handlers: shortcutHandlers, openModals });
+  // When the welcome screen goes, the editor takes the keyboard on the next frame.
+  useEffect(() => {
+    if (!welcome) requestAnimationFrame(() => documentEditors.get(documentStore.getActive().id)?.focus());
+  }, [welcome]);
+
+  const classes = ['app', state.focusMode && 'focus-mode', state.typewriterMode && 'typewriter-mode'].filter(Boolean).join(' ');
   return (
-    <div class="app startup-shell">
-      <div class="startup-titlebar" data-drag-region>
-        <span class="startup-brand">Marlune</span>
+    <div class={classes}>
+      <TitleBar
+        path={active.path}
+        dirty={active.dirty}
+        menuBar={<MenuBar menus={buildMenuTree(menuState(state), menuCommands)} />}
+      />
+      <div class="app-body">
+        <main class="main">
+          {!state.focusMode && <TabBar store={documentStore} actions={documentActions} />}
+          <DocumentAccessButton store={documentStore} editors={documentEditors} />
+          {welcome && started && (
+            <WelcomeScreen
+              recentFiles={settings.recent.get()}
+              onNewFile={() => documentActions.handleNewFile()}
+              onOpenFile={() => void documentActions.openFile()}
+              onOpenRecent={(path) => void documentActions.loadFile(path)}
+              onOpenSample={() => void documentActions.openSample()}
+              // Folders and the settings arrive with the sidebar and the settings dialog.
+              onOpenFolder={() => undefined}
+              onOpenSettings={() => undefined}
+            />
+          )}
+          <div class="editor-area" hidden={welcome}>
+            <EditorPanels
+              store={documentStore}
+              actions={documentActions}
+              editors={documentEditors}
+              onCursorLine={setCursorLine}
+            />
+          </div>
+        </main>
       </div>
-      <div class="startup-body app-body" />
+      {settings.showStatusBar.get() && (
+        <StatusBar
+          mode={active.mode}
+          text={active.content}
+          path={active.path}
+          dirty={active.dirty}
+          focusMode={state.focusMode}
+          typewriterMode={state.typewriterMode}
+          cursorLine={cursorLine}
+        />
+      )}
+      <ToastHost />
+      <DialogHost />
     </div>
   );
 }

@@ -1,0 +1,117 @@
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+
+import { type Editor, startEditor } from './harness';
+
+const FIXTURES = resolve('e2e/fixtures/encodings');
+
+let editor: Editor | undefined;
+let dir: string;
+beforeEach(() => {
+  dir = mkdtempSync(join(tmpdir(), 'marlune-docs-'));
+});
+afterEach(async () => {
+  await editor?.close();
+  editor = undefined;
+  rmSync(dir, { recursive: true, force: true });
+});
+
+async function activeEditorText(e: Editor): Promise<string> {
+  return e.browser.execute(() => {
+    const panel = [...document.querySelectorAll<HTMLElement>('.editor-panel')].find((p) => !p.hidden);
+    return panel?.querySelector('.cm-content')?.textContent ?? '';
+  });
+}
+
+async function tabNames(e: Editor): Promise<string[]> {
+  return e.browser.execute(() => [...document.querySelectorAll('.doc-tab__name')].map((n) => n.textContent ?? ''));
+}
+
+async function toastText(e: Editor): Promise<string> {
+  return e.browser.execute(() => document.querySelector('.toast')?.textContent ?? '');
+}
+
+/** Opens a GBK file from the command line and switches it from read-only preview to editing. */
+async function startWithGbkFile(): Promise<{ e: Editor; path: string; original: Buffer }> {
+  const path = join(dir, 'notes.md');
+  copyFileSync(join(FIXTURES, 'zh-gbk.md'), path);
+  const e = await startEditor({ args: [path] });
+  await e.browser.waitUntil(async () => (await activeEditorText(e)).includes('读书笔记'), {
+    timeout: 15000,
+    timeoutMsg: 'the start file did not show',
+  });
+  // A file from outside opens read-only; the corner button switches to editing.
+  await (await e.browser.$('.doc-access')).click();
+  await e.browser.waitUntil(async () => (await (await e.browser.$('.doc-access')).getText()) !== '编辑', { timeout: 5000 });
+  return { e, path, original: readFileSync(path) };
+}
+
+async function typeAtEnd(e: Editor, text: string): Promise<void> {
+  await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+  await e.browser.keys(['Control', 'End']);
+  await e.browser.keys(text);
+}
+
+describe('documents', () => {
+  it('opens a GBK file from the command line, and Ctrl+S writes the edit back as GBK', async () => {
+    const { e, path, original } = await startWithGbkFile();
+    editor = e;
+    expect(await tabNames(e)).toEqual(['notes.md']);
+    await typeAtEnd(e, 'Edited here');
+    await e.browser.keys(['Control', 's']);
+    const expected = Buffer.concat([original, Buffer.from('Edited here', 'ascii')]);
+    await e.browser.waitUntil(() => readFileSync(path).equals(expected), { timeout: 10000, timeoutMsg: 'the edit was not saved as GBK' });
+    expect(new TextDecoder('gbk').decode(readFileSync(path))).toContain('读书笔记');
+    expect(await e.browser.$$('.doc-tab__dirty')).toHaveLength(0);
+  });
+
+  it('refuses to save over a change made by another program and keeps its text', async () => {
+    const { e, path } = await startWithGbkFile();
+    editor = e;
+    await typeAtEnd(e, 'mine');
+    writeFileSync(path, 'theirs\n');
+    await e.browser.keys(['Control', 's']);
+    await e.browser.waitUntil(async () => (await toastText(e)) !== '', { timeout: 10000 });
+    expect(await toastText(e)).toBe('磁盘文件和编辑器内容均有修改。请重新加载磁盘内容，或另存为以保留当前修改。');
+    expect(readFileSync(path, 'utf8')).toBe('theirs\n');
+    expect(await e.browser.$$('.doc-tab__status')).toHaveLength(1);
+  });
+
+  it("closes a modified tab with Don't save and brings it back with the reopen key", async () => {
+    const { e } = await startWithGbkFile();
+    editor = e;
+    await typeAtEnd(e, 'unsaved');
+    await (await e.browser.$('.doc-tab__close')).click();
+    const discard = await e.browser.$('.confirm-dialog [data-choice="alternative"]');
+    await discard.waitForDisplayed({ timeout: 5000 });
+    await discard.click();
+    await e.browser.waitUntil(async () => (await tabNames(e)).join() === '未命名', { timeout: 5000 });
+    await e.browser.keys(['Control', 'Shift', 't']);
+    await e.browser.waitUntil(async () => (await tabNames(e)).join() === 'notes.md', { timeout: 5000 });
+    await e.browser.waitUntil(async () => (await activeEditorText(e)).endsWith('unsaved'), { timeout: 5000 });
+    expect(await e.browser.$$('.doc-tab__dirty')).toHaveLength(1);
+  });
+
+  it('opens a file named by a second launch as a new tab', async () => {
+    const { e } = await startWithGbkFile();
+    editor = e;
+    const other = join(dir, 'other.md');
+    writeFileSync(other, '# Other\n');
+    expect(e.secondLaunch([other]).status).toBe(0);
+    await e.browser.waitUntil(async () => (await tabNames(e)).join() === 'notes.md,other.md', { timeout: 10000 });
+    await e.browser.waitUntil(async () => (await activeEditorText(e)).includes('Other'), { timeout: 5000 });
+  });
+
+  it('closing the window saves a modified document that has a file, and the program exits', async () => {
+    const { e, path, original } = await startWithGbkFile();
+    editor = e;
+    await typeAtEnd(e, 'on exit');
+    expect(e.instanceCount()).toBe(1);
+    await e.browser.execute(() => void window.__marlune!.shell('window_close'));
+    const expected = Buffer.concat([original, Buffer.from('on exit', 'ascii')]);
+    await e.browser.waitUntil(() => readFileSync(path).equals(expected), { timeout: 10000, timeoutMsg: 'not saved on exit' });
+    await e.browser.waitUntil(async () => e.instanceCount() === 0, { timeout: 10000, timeoutMsg: 'the program did not exit' });
+  });
+});

@@ -1,0 +1,31 @@
+/** The corner button that switches the active document between editing and read-only preview. */
+import { t } from '../../locales';
+import type { EditorHandle } from '../../editor/editorProps';
+import { isPlaceholder } from './documentRecord';
+import type { DocumentStore } from './documentStore';
+import { toastNotices } from './notices';
+import { useDocumentState } from './useDocumentState';
+
+export function DocumentAccessButton({ store, editors }: { store: DocumentStore; editors: Map<string, EditorHandle> }) {
+  const state = useDocumentState(store);
+  const doc = state.tabs.find((tab) => tab.id === state.activeId) ?? state.tabs[0];
+  if (isPlaceholder(doc)) return null;
+
+  function toggle(): void {
+    if (doc.documentEditable) {
+      store.setMode(doc.id, 'preview');
+      store.setDocumentOptions(doc.id, { documentEditable: false });
+      toastNotices.info(t('toast.previewMode'));
+    } else {
+      store.setDocumentOptions(doc.id, { documentEditable: true });
+      editors.get(doc.id)?.resetContent(doc.content);
+      toastNotices.info(t('toast.editMode'));
+    }
+  }
+
+  return (
+    <button type="button" class="doc-access" onClick={toggle}>
+      {doc.documentEditable ? t('documentAccess.preview') : t('documentAccess.edit')}
+    </button>
+  );
+}

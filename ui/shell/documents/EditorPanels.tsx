@@ -1,0 +1,76 @@
+/**
+ * One editor panel per real tab (a path, some text or a dismissed welcome); inactive panels
+ * stay mounted but hidden. A tab's editor is rebuilt when its revision changes (a reload).
+ */
+import { Editor } from '../../editor/Editor';
+import type { EditorHandle } from '../../editor/editorProps';
+import { currentLanguage } from '../settings/language';
+import { settings } from '../settings/settingsTable';
+import { survivesActivation, type DocumentRecord } from './documentRecord';
+import type { DocumentActions } from './documentActions';
+import type { DocumentStore } from './documentStore';
+import { useDocumentState } from './useDocumentState';
+
+/** Which panel (document and revision) put each editor into the registry. */
+const owners = new Map<string, string>();
+
+interface EditorPanelsProps {
+  store: DocumentStore;
+  actions: DocumentActions;
+  editors: Map<string, EditorHandle>;
+  /** The active editor's cursor line and visible range, for the status bar and outline. */
+  onCursorLine?: (line: number) => void;
+  onViewportRange?: (first: number, last: number) => void;
+}
+
+export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange }: EditorPanelsProps) {
+  const state = useDocumentState(store);
+  const language = currentLanguage();
+
+  const panel = (doc: DocumentRecord) => {
+    const active = doc.id === state.activeId;
+    const key = `${doc.id}:${doc.revision}`;
+    return (
+      <div key={key} class="editor-panel" data-doc-id={doc.id} hidden={!active}>
+        <Editor
+          ref={(handle: EditorHandle | null) => {
+            // A rebuilt editor may mount before the old one goes; only the owner removes it.
+            if (handle) {
+              editors.set(doc.id, handle);
+              owners.set(doc.id, key);
+            } else if (owners.get(doc.id) === key) {
+              editors.delete(doc.id);
+              owners.delete(doc.id);
+            }
+          }}
+          documentId={doc.id}
+          initialViewState={doc.viewState ?? null}
+          active={active}
+          locale={language}
+          value={doc.content}
+          mode={doc.mode}
+          filePath={doc.path}
+          typewriter={state.typewriterMode}
+          lineNumbers={settings.lineNumbers.get()}
+          wordWrap={settings.wordWrap.get()}
+          tabSize={settings.tabSize.get()}
+          spellCheck={settings.spellCheck.get()}
+          readOnly={!doc.documentEditable}
+          aiEnabled={settings.aiEnabled.get()}
+          onChange={(text) => {
+            if (store.find(doc.id)?.documentEditable) store.updateContent(doc.id, text);
+          }}
+          onModeChange={(mode) => store.setMode(doc.id, mode)}
+          onCursorLine={(line) => active && onCursorLine?.(line)}
+          onViewportRange={(first, last) => active && onViewportRange?.(first, last)}
+          onOpenMarkdown={(text, path) => {
+            if (path) void actions.loadFile(path, { external: true });
+            else actions.openText(text);
+          }}
+        />
+      </div>
+    );
+  };
+
+  return <div class="editor-panels">{state.tabs.filter(survivesActivation).map(panel)}</div>;
+}

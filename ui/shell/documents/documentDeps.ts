@@ -1,0 +1,76 @@
+/**
+ * What the document flows need from their surroundings: host commands, dialogs, notices,
+ * settings and the editors. `defaultDocumentDeps` wires the real ones; tests pass their own.
+ */
+import type { EditorHandle } from '../../editor/editorProps';
+import { findRenamedFile, readTextFile, writeTextFile } from '../host/commands';
+import type { TextEncoding, TextFileContent } from '../host/records';
+import { destroyWindow, openMarkdownDialog, saveMarkdownDialog, setWindowTitle } from '../platformServices';
+import { settings } from '../settings/settingsTable';
+import { waitForSettingsSaves } from '../settings/store';
+import { currentLanguage } from '../settings/language';
+import { windowTitle } from '../frame/windowTitle';
+
+/** The answer to "Save changes to …?". */
+export type SaveChoice = 'save' | 'discard' | 'cancel';
+
+export interface Notices {
+  info(message: string): void;
+  success(message: string): void;
+  error(failure: unknown): void;
+}
+
+export interface DocumentDeps {
+  readTextFile(path: string): Promise<TextFileContent>;
+  writeTextFile(path: string, content: string, encoding: TextEncoding, expectedContent?: string): Promise<string | null>;
+  findRenamedFile(path: string, identity: string): Promise<string | null>;
+  openMarkdownDialog(): Promise<string | null>;
+  saveMarkdownDialog(defaultPath?: string): Promise<string | null>;
+  /** Asks whether to save a dirty document before it goes. */
+  askSaveChanges(name: string): Promise<SaveChoice>;
+  notices: Notices;
+  /** Sets the window title for the active document's path (null: untitled). */
+  setTitle(path: string | null): void;
+  /** The editor of a tab, while it is mounted. */
+  editorOf(id: string): EditorHandle | undefined;
+  /** Waits for what must finish before the window may close (settings saves, start-up). */
+  waitBeforeClosing(): Promise<void>;
+  destroyWindow(): Promise<void>;
+  /** The built-in sample document's text. */
+  loadSample(): Promise<string>;
+  /** Today's local date as YYYY-MM-DD (for the metadata block). */
+  today(): string;
+  settings: Pick<
+    typeof settings,
+    'externalOpenReadOnly' | 'newDocumentMetadata' | 'metadataTitle' | 'metadataAuthor' | 'lastFile' | 'recent' | 'recentFilesLimit'
+  >;
+}
+
+function localDate(now = new Date()): string {
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+async function fetchSample(): Promise<string> {
+  const response = await fetch('/sample.md');
+  if (!response.ok) throw new Error(`Could not load sample document (${response.status})`);
+  return response.text();
+}
+
+/** The real surroundings; the dialogs, notices and editors come from the mounted shell. */
+export function defaultDocumentDeps(shell: Pick<DocumentDeps, 'askSaveChanges' | 'notices' | 'editorOf'>): DocumentDeps {
+  return {
+    readTextFile,
+    writeTextFile,
+    findRenamedFile,
+    openMarkdownDialog,
+    saveMarkdownDialog,
+    setTitle: (path) => void setWindowTitle(windowTitle(path, currentLanguage())).catch(() => undefined),
+    waitBeforeClosing: waitForSettingsSaves,
+    destroyWindow,
+    today: () => localDate(),
+    loadSample: fetchSample,
+    settings,
+    ...shell,
+  };
+}

@@ -1,0 +1,114 @@
+/**
+ * The page's document shell: one store, its flows, the editors of the mounted tabs, and the
+ * wiring to the host (the start file, files from a second launch, the window's close
+ * requests).
+ */
+import type { EditorActionId } from '../../editor/actionIds';
+import type { EditorHandle } from '../../editor/editorProps';
+import { hasHost } from '../bridge';
+import { endableSubscription, onOpenFile } from '../host/events';
+import { getStartupFile } from '../host/startupFile';
+import { onCloseRequested } from '../platformServices';
+import { settings } from '../settings/settingsTable';
+import { waitForSettingsSaves } from '../settings/store';
+import { createDocumentActions } from './documentActions';
+import { defaultDocumentDeps } from './documentDeps';
+import { createDocumentStore } from './documentStore';
+import { runEditorAction, toggleEditorMode } from './editorCommands';
+import { toastNotices } from './notices';
+import { askSaveChanges } from './saveChangesQuestion';
+
+/** The editors of mounted tabs, by document id. */
+export const documentEditors = new Map<string, EditorHandle>();
+
+export const documentStore = createDocumentStore(() => settings.defaultEditorMode.get());
+
+let settleStartup!: () => void;
+/** Settles once the start file (and files queued by second launches) have been opened or failed. */
+export const startupSettled = new Promise<void>((resolve) => (settleStartup = resolve));
+
+const deps = {
+  ...defaultDocumentDeps({
+    askSaveChanges: (name) => askSaveChanges(name),
+    notices: toastNotices,
+    editorOf: (id) => documentEditors.get(id),
+  }),
+  async waitBeforeClosing() {
+    await waitForSettingsSaves();
+    await startupSettled;
+  },
+};
+
+export const documentActions = createDocumentActions(documentStore, deps);
+
+/** Mode switching and editor actions on the active document, for menus and shortcuts. */
+export const editorCommands = {
+  toggleEditorMode: () => toggleEditorMode({ store: documentStore, editors: documentEditors, notices: toastNotices }),
+  runEditorAction: (id: EditorActionId | (string & {})) =>
+    runEditorAction({ store: documentStore, editors: documentEditors, notices: toastNotices }, id),
+};
+
+/** Keeps the window title and the last file in step with the active tab and its path. */
+function followActiveTab(): () => void {
+  let last = { id: documentStore.getActive().id, path: documentStore.getActive().path };
+  let scheduled = false;
+  // Checked after the current task, so a flow that opens a tab and then marks it external
+  // has finished before the last file is chosen.
+  const check = () => {
+    scheduled = false;
+    const doc = documentStore.getActive();
+    if (doc.id === last.id && doc.path === last.path) return;
+    last = { id: doc.id, path: doc.path };
+    deps.setTitle(doc.path);
+    documentActions.rememberLastFile(doc);
+  };
+  return documentStore.subscribe(() => {
+    if (scheduled) return;
+    scheduled = true;
+    queueMicrotask(check);
+  });
+}
+
+/**
+ * Starts the host wiring; answers the function that ends it. Files named by a second launch
+ * before the start file is known wait, so the start file opens first.
+ */
+export function startDocumentShell(): () => void {
+  const stopFollowing = followActiveTab();
+  if (!hasHost()) {
+    settleStartup();
+    return stopFollowing;
+  }
+
+  let ready = false;
+  const queued: string[] = [];
+  const openExternal = (path: string) => void documentActions.loadFile(path, { external: true });
+
+  const subscription = onOpenFile((path) => {
+    if (ready) openExternal(path);
+    else queued.push(path);
+  });
+  const stopOpenFile = endableSubscription(subscription);
+  void subscription
+    .then(() => getStartupFile())
+    .catch(() => null)
+    .then((startFile) => {
+      ready = true;
+      const paths = startFile ? [startFile, ...queued] : queued;
+      queued.length = 0;
+      return Promise.all(paths.map((path) => documentActions.loadFile(path, { external: true })));
+    })
+    .finally(() => settleStartup());
+
+  const closing = onCloseRequested(async (request) => {
+    request.preventDefault();
+    await documentActions.closeWindowFlow();
+  });
+  const stopClosing = endableSubscription(closing);
+
+  return () => {
+    stopFollowing();
+    stopOpenFile();
+    stopClosing();
+  };
+}

@@ -1,0 +1,121 @@
+/**
+ * The shell's commands as the menu bar and the shortcut dispatcher call them. Entries whose
+ * features are not in the program yet are listed in `UNAVAILABLE_ENTRIES`: the menus show
+ * them disabled and their shortcuts do nothing.
+ */
+import type { EditorActionId } from '../../editor/actionIds';
+import { t } from '../../locales';
+import { dialogs } from '../frame/dialogService';
+import { isAnyModalOpen } from '../frame/Modal';
+import type { ShortcutHandlers } from '../menus/keyDispatcher';
+import type { MenuCommands, MenuState } from '../menus/menuTree';
+import { announceMode, stepZoom, toggleFullscreen } from '../menus/viewActions';
+import { currentPlatform } from '../platform';
+import { setMarkdownTheme } from '../settings/markdownTheme';
+import { settings } from '../settings/settingsTable';
+import { documentActions, documentStore, editorCommands } from './documentShell';
+import type { DocumentState } from './documentStore';
+import { toastNotices } from './notices';
+
+/** Menu entries (and shortcut actions) of features that come later. */
+export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
+  'openFolder',
+  'quickOpen',
+  'exportHtml',
+  'exportPdf',
+  'settings',
+  'themeSettings',
+  'toggleSidebar',
+  'globalSearch',
+  'sidebarFiles',
+  'sidebarOutline',
+  'sidebarRecent',
+  'find',
+  'findReplace',
+  'shortcuts',
+  'checkUpdates',
+]);
+
+const nothing = () => undefined;
+
+function toggleFocusMode(): void {
+  documentStore.toggleFocusMode();
+  announceMode('focus', documentStore.getState().focusMode);
+}
+
+function toggleTypewriterMode(): void {
+  documentStore.toggleTypewriterMode();
+  announceMode('typewriter', documentStore.getState().typewriterMode);
+}
+
+export const menuCommands: MenuCommands = {
+  newFile: () => void documentActions.handleNewFile(),
+  openFile: () => void documentActions.openFile(),
+  openFolder: nothing,
+  openRecent: (path) => void documentActions.loadFile(path),
+  closeFile: () => void documentActions.handleCloseFile(),
+  reopenClosed: () => void documentActions.handleReopenClosed(),
+  save: () => void documentActions.saveTab(),
+  saveAs: () => void documentActions.saveAs(),
+  quickOpen: nothing,
+  exportHtml: nothing,
+  exportPdf: nothing,
+  openSettings: nothing,
+  runEditorAction: (id: EditorActionId) => editorCommands.runEditorAction(id),
+  toggleSidebar: nothing,
+  globalSearch: nothing,
+  showPreview: () => documentStore.setMode(documentStore.getActive().id, 'preview'),
+  toggleEditorMode: () => editorCommands.toggleEditorMode(),
+  toggleFocusMode,
+  toggleTypewriterMode,
+  showSidebarTab: nothing,
+  setMarkdownTheme: (id) => setMarkdownTheme(id),
+  showShortcuts: nothing,
+  checkUpdates: nothing,
+  showAbout: () => dialogs.showAbout(),
+};
+
+export const shortcutHandlers: ShortcutHandlers = {
+  new: menuCommands.newFile,
+  open: menuCommands.openFile,
+  save: menuCommands.save,
+  saveAs: menuCommands.saveAs,
+  closeFile: menuCommands.closeFile,
+  reopenClosed: menuCommands.reopenClosed,
+  quickOpen: nothing,
+  settings: nothing,
+  find: nothing,
+  findReplace: nothing,
+  globalSearch: nothing,
+  toggleSidebar: nothing,
+  toggleMode: menuCommands.toggleEditorMode,
+  focusMode: toggleFocusMode,
+  typewriterMode: toggleTypewriterMode,
+  fullscreen: () => void toggleFullscreen().catch((failure: unknown) => toastNotices.error(failure)),
+  zoomIn: () => void stepZoom(1),
+  zoomOut: () => void stepZoom(-1),
+};
+
+/** The modals open now, as the dispatcher wants to know them. */
+export function openModals(): ['confirm'] | [] {
+  return isAnyModalOpen() ? ['confirm'] : [];
+}
+
+/** What the menus show for the current documents. */
+export function menuState(state: DocumentState): MenuState {
+  const active = state.tabs.find((doc) => doc.id === state.activeId) ?? state.tabs[0];
+  return {
+    platform: currentPlatform(),
+    recentFiles: settings.recent.get(),
+    canReopen: documentActions.hasReopenable(),
+    editable: active.documentEditable,
+    sidebarVisible: false,
+    sidebarTab: settings.sidebarTab.get(),
+    mode: active.mode,
+    focusMode: state.focusMode,
+    typewriterMode: state.typewriterMode,
+    markdownTheme: settings.markdownTheme.get(),
+    unavailable: UNAVAILABLE_ENTRIES,
+    t: (key) => t(key),
+  };
+}

@@ -1,0 +1,74 @@
+/**
+ * The common frame of every modal dialog: a dimmed backdrop whose click cancels, and
+ * Escape anywhere in the window cancelling the topmost open modal.
+ */
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
+
+// Open modals in opening order; only the last one answers Escape.
+const openModals: object[] = [];
+
+/** Whether any modal dialog built on `Modal` is shown. */
+export function isAnyModalOpen(): boolean {
+  return openModals.length > 0;
+}
+
+/** Props of `Modal`. */
+export interface ModalProps {
+  /** The dialog's cancel: a backdrop click and Escape call it. */
+  onCancel: () => void;
+  /** Extra classes of the dialog box. */
+  class?: string;
+  /** Id of the element that names the dialog. */
+  labelledBy?: string;
+  /**
+   * Handles Escape itself instead of cancelling (a dialog with its own Escape rule).
+   * Returning true means the key was used; the default is prevented either way.
+   */
+  onEscape?: (event: KeyboardEvent) => boolean | void;
+  children?: ComponentChildren;
+}
+
+/** A modal dialog box on its backdrop. */
+export function Modal({ onCancel, class: className, labelledBy, onEscape, children }: ModalProps) {
+  // The latest handlers, so the window listener is installed once per opening.
+  const handlers = useRef({ onCancel, onEscape });
+  handlers.current = { onCancel, onEscape };
+
+  useEffect(() => {
+    const token = {};
+    openModals.push(token);
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || openModals[openModals.length - 1] !== token) return;
+      event.preventDefault();
+      event.stopPropagation();
+      const { onCancel: cancel, onEscape: escape } = handlers.current;
+      if (escape) escape(event);
+      else cancel();
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => {
+      window.removeEventListener('keydown', onKey, true);
+      openModals.splice(openModals.indexOf(token), 1);
+    };
+  }, []);
+
+  return (
+    <div
+      class="modal-backdrop"
+      onMouseDown={(event) => {
+        // Only a press on the backdrop itself: presses inside the dialog target the box or below.
+        if (event.target === event.currentTarget) handlers.current.onCancel();
+      }}
+    >
+      <div
+        class={className ? `modal ${className}` : 'modal'}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={labelledBy}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}

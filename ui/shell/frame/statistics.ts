@@ -1,0 +1,88 @@
+/**
+ * The counters of the status bar: words, characters, lines and reading time of a text.
+ * CJK characters count one word each; other text counts by white-space-separated tokens.
+ */
+import type { Language } from '../../locales/translate';
+
+/** Statistics of a document's text. */
+export interface DocumentStatistics {
+  /** CJK characters plus the remaining white-space-separated tokens. */
+  words: number;
+  /** Length in UTF-16 code units. */
+  chars: number;
+  /** Line feeds plus one. */
+  lines: number;
+  /** Minutes of reading, at least 1. */
+  readMin: number;
+}
+
+/** Words read per minute, by interface language. */
+export const READING_RATE: Readonly<Record<Language, number>> = { zh: 400, en: 200 };
+
+/** Han (basic and extension A), compatibility ideographs, kana and Hangul syllables: one word each. */
+export function isCjkCodeUnit(c: number): boolean {
+  return (
+    (c >= 0x4e00 && c <= 0x9fff) ||
+    (c >= 0x3400 && c <= 0x4dbf) ||
+    (c >= 0xf900 && c <= 0xfaff) ||
+    (c >= 0x3040 && c <= 0x30ff) ||
+    (c >= 0xac00 && c <= 0xd7af)
+  );
+}
+
+/** The white space of `String.prototype.trim` and `\s`. */
+function isSpaceCodeUnit(c: number): boolean {
+  if (c <= 0x20) return c === 0x20 || (c >= 0x09 && c <= 0x0d);
+  return (
+    c === 0xa0 ||
+    c === 0x1680 ||
+    (c >= 0x2000 && c <= 0x200a) ||
+    c === 0x2028 ||
+    c === 0x2029 ||
+    c === 0x202f ||
+    c === 0x205f ||
+    c === 0x3000 ||
+    c === 0xfeff
+  );
+}
+
+/**
+ * The number of words in a text: each CJK character, plus the white-space-separated tokens
+ * left when CJK runs are read as spaces. One pass without allocations, since it runs on
+ * every change of large documents.
+ */
+export function countWords(text: string): number {
+  let words = 0;
+  let inToken = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (isCjkCodeUnit(c)) {
+      words++;
+      inToken = false;
+    } else if (isSpaceCodeUnit(c)) {
+      inToken = false;
+    } else if (!inToken) {
+      words++;
+      inToken = true;
+    }
+  }
+  return words;
+}
+
+/** The number of lines: line feeds plus one. */
+export function countLines(text: string): number {
+  let lines = 1;
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) lines++;
+  return lines;
+}
+
+/** Minutes of reading for a word count in a language, rounded up, at least 1. */
+export function readingMinutes(words: number, language: Language): number {
+  return Math.max(1, Math.ceil(words / READING_RATE[language]));
+}
+
+/** All counters of a text for the interface language. */
+export function documentStatistics(text: string, language: Language): DocumentStatistics {
+  const words = countWords(text);
+  return { words, chars: text.length, lines: countLines(text), readMin: readingMinutes(words, language) };
+}

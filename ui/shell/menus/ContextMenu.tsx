@@ -1,0 +1,179 @@
+/**
+ * The shell's context menu, shared by the tab bar, the tree, the recent list and the editor.
+ * It opens at a position and keeps 4 px inside the window, runs entries on a press or by
+ * their keys, moves a keyboard highlight with Up and Down, and closes on Escape, on a press
+ * outside and after running an entry.
+ */
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+
+import { isSeparator, type ContextMenuItem, type ContextMenuRequest, type ShowContextMenu } from '../../editor/contextMenuTypes';
+import { menuKeyMatches } from './contextMenuKeys';
+
+/** The gap kept between the menu and the window's edges, in pixels. */
+export const CONTEXT_MENU_EDGE_GAP = 4;
+
+/** Props of `ContextMenu`. */
+export interface ContextMenuProps extends ContextMenuRequest {
+  /** Called when the menu should go away. */
+  onClose: () => void;
+}
+
+/** The position that keeps a box of the given size inside the window, moved left and up only. */
+export function fitInWindow(x: number, y: number, width: number, height: number, windowWidth: number, windowHeight: number) {
+  const gap = CONTEXT_MENU_EDGE_GAP;
+  return {
+    x: Math.max(gap, Math.min(x, windowWidth - width - gap)),
+    y: Math.max(gap, Math.min(y, windowHeight - height - gap)),
+  };
+}
+
+export function ContextMenu({ x, y, entries, onClose }: ContextMenuProps) {
+  const menuRef = useRef<HTMLDivElement>(null);
+  const [position, setPosition] = useState({ x, y });
+  const enabled = entries.flatMap((entry, index) => (!isSeparator(entry) && !entry.disabled ? [index] : []));
+  // The highlight starts on the first enabled entry; it shows after the first Up or Down.
+  const [highlight, setHighlight] = useState<{ index: number; visible: boolean }>({ index: enabled[0] ?? -1, visible: false });
+
+  const runEntry = (entry: ContextMenuItem) => {
+    if (entry.disabled) return;
+    onClose();
+    entry.run();
+  };
+
+  useLayoutEffect(() => {
+    setPosition({ x, y });
+    const frame = requestAnimationFrame(() => {
+      const menu = menuRef.current;
+      if (!menu) return;
+      const rect = menu.getBoundingClientRect();
+      setPosition(fitInWindow(x, y, rect.width, rect.height, window.innerWidth, window.innerHeight));
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [x, y]);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') {
+        onClose();
+      } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+        if (enabled.length > 0) {
+          const step = event.key === 'ArrowDown' ? 1 : -1;
+          const at = enabled.indexOf(highlight.index);
+          const next = !highlight.visible
+            ? step > 0
+              ? 0
+              : enabled.length - 1
+            : (at + step + enabled.length) % enabled.length;
+          setHighlight({ index: enabled[next], visible: true });
+        }
+      } else if (event.key === 'Enter' && highlight.visible && highlight.index >= 0) {
+        runEntry(entries[highlight.index] as ContextMenuItem);
+      } else {
+        const match = entries.find(
+          (entry): entry is ContextMenuItem =>
+            !isSeparator(entry) && !entry.disabled && !!entry.key && menuKeyMatches(event, entry.key),
+        );
+        if (!match) return;
+        runEntry(match);
+      }
+      event.preventDefault();
+      event.stopPropagation();
+    };
+    const onPress = (event: MouseEvent) => {
+      if (!menuRef.current?.contains(event.target as Node)) onClose();
+    };
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener('mousedown', onPress, true);
+    return () => {
+      window.removeEventListener('keydown', onKey, true);
+      window.removeEventListener('mousedown', onPress, true);
+    };
+  });
+
+  return (
+    <div
+      ref={menuRef}
+      class="context-menu"
+      role="menu"
+      style={{ left: `${position.x}px`, top: `${position.y}px` }}
+      onMouseMove={() => highlight.visible && setHighlight({ ...highlight, visible: false })}
+    >
+      {entries.map((entry, index) =>
+        isSeparator(entry) ? (
+          <div key={index} class="context-menu__separator" role="separator" />
+        ) : (
+          <div
+            key={index}
+            role="menuitem"
+            aria-disabled={entry.disabled || undefined}
+            class={
+              'context-menu__item' +
+              (entry.disabled ? ' context-menu__item--disabled' : '') +
+              (entry.danger ? ' context-menu__item--danger' : '') +
+              (highlight.visible && index === highlight.index ? ' context-menu__item--active' : '')
+            }
+            onMouseDown={(event) => {
+              // Run on press, keeping the focus where it was.
+              event.preventDefault();
+              runEntry(entry);
+            }}
+          >
+            <span class="context-menu__label">{entry.label}</span>
+            {entry.shortcut && <span class="context-menu__shortcut">{entry.shortcut}</span>}
+          </div>
+        ),
+      )}
+    </div>
+  );
+}
+
+type MenuListener = (request: ContextMenuRequest | null, id: number) => void;
+
+/** The one open context menu of the page; `ContextMenuHost` shows it. */
+export interface ContextMenuService {
+  /** Shows a menu, replacing the open one. */
+  show: ShowContextMenu;
+  close(): void;
+  current(): { request: ContextMenuRequest; id: number } | null;
+  subscribe(listener: MenuListener): () => void;
+}
+
+export function createContextMenuService(): ContextMenuService {
+  let shown: { request: ContextMenuRequest; id: number } | null = null;
+  let counter = 0;
+  const listeners = new Set<MenuListener>();
+  const publish = () => {
+    for (const listener of [...listeners]) listener(shown?.request ?? null, shown?.id ?? 0);
+  };
+  return {
+    show(request) {
+      shown = { request, id: ++counter };
+      publish();
+    },
+    close() {
+      if (!shown) return;
+      shown = null;
+      publish();
+    },
+    current: () => shown,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}
+
+/** The page's context menus; pass `contextMenus.show` as the editor's `showContextMenu`. */
+export const contextMenus: ContextMenuService = createContextMenuService();
+
+/** Renders the service's open menu. */
+export function ContextMenuHost({ service = contextMenus }: { service?: ContextMenuService }) {
+  const [shown, setShown] = useState(service.current());
+  useEffect(() => {
+    setShown(service.current());
+    return service.subscribe(() => setShown(service.current()));
+  }, [service]);
+  if (!shown) return null;
+  // A fresh key per request, so position and highlight start over.
+  return <ContextMenu key={shown.id} {...shown.request} onClose={service.close} />;
+}

@@ -1,0 +1,130 @@
+/**
+ * The global key dispatcher: one capture-phase key handler on the window that runs the
+ * rebindable shell actions. The decision is pure (`decideShortcut`); `installShortcutDispatcher`
+ * and `useShortcutDispatcher` attach it to the window.
+ */
+import { useEffect, useRef } from 'preact/hooks';
+
+import { isMac } from '../platform';
+import { SHORTCUT_ACTIONS, shortcutFromEvent, type ShortcutAction, type ShortcutKeyEvent, type ShortcutMap } from './shortcuts';
+import { shortcutStore, type ShortcutStore } from './shortcutStore';
+
+/** The dialogs and panels that count as an open modal for the dispatcher (the AI dialog does not). */
+export type ModalName =
+  | 'settings'
+  | 'reload'
+  | 'tablePicker'
+  | 'confirm'
+  | 'saveChanges'
+  | 'sessionDraft'
+  | 'linkImage'
+  | 'prompt'
+  | 'fileConflict'
+  | 'shortcuts'
+  | 'about'
+  | 'workspaceSearch'
+  | 'quickOpen'
+  | 'documentSearch';
+
+/** What the dispatcher does with a key press. */
+export interface ShortcutDecision {
+  /** The matched action. */
+  action: ShortcutAction;
+  /** Prevent the key's default and stop it here. */
+  consume: boolean;
+  /** Carry the action out. */
+  run: boolean;
+}
+
+/** The first action whose binding equals the press's shortcut text, or null. */
+export function matchShortcut(map: ShortcutMap, shortcut: string | null): ShortcutAction | null {
+  if (shortcut === null) return null;
+  return SHORTCUT_ACTIONS.find((action) => map[action] === shortcut) ?? null;
+}
+
+/**
+ * The decision for a press given the open modals; null lets the key go on unchanged.
+ * The search keys are always consumed, and work while only their own panel is open;
+ * every other action works only without a modal, and otherwise leaves the key to it.
+ */
+export function decideShortcut(action: ShortcutAction | null, openModals: readonly ModalName[]): ShortcutDecision | null {
+  if (action === null) return null;
+  const onlyOpen = (allowed: ModalName) => openModals.every((name) => name === allowed);
+  switch (action) {
+    case 'globalSearch':
+      return { action, consume: true, run: onlyOpen('workspaceSearch') };
+    case 'find':
+    case 'findReplace':
+      return { action, consume: true, run: onlyOpen('documentSearch') };
+    default:
+      return openModals.length === 0 ? { action, consume: true, run: true } : null;
+  }
+}
+
+/** What each rebindable action does. */
+export type ShortcutHandlers = Record<ShortcutAction, () => void>;
+
+/** What the dispatcher is told by the shell. */
+export interface ShortcutDispatcherOptions {
+  handlers: ShortcutHandlers;
+  /** The modals open right now. */
+  openModals: () => readonly ModalName[];
+  store?: ShortcutStore;
+  mac?: () => boolean;
+}
+
+let recorders = 0;
+
+/**
+ * Marks a shortcut recorder as recording: until the returned function is called, the
+ * dispatcher leaves every key to it (no shortcut fires while a new binding is pressed).
+ */
+export function beginShortcutRecording(): () => void {
+  recorders++;
+  let ended = false;
+  return () => {
+    if (ended) return;
+    ended = true;
+    recorders--;
+  };
+}
+
+/** Handles one key press; returns the decision taken (for the caller's information). */
+export function dispatchShortcutKey(event: KeyboardEvent, options: ShortcutDispatcherOptions): ShortcutDecision | null {
+  if (event.defaultPrevented || event.isComposing || recorders > 0) return null;
+  const map = (options.store ?? shortcutStore).get();
+  const shortcut = shortcutFromEvent(event as ShortcutKeyEvent, (options.mac ?? isMac)());
+  const decision = decideShortcut(matchShortcut(map, shortcut), options.openModals());
+  if (!decision) return null;
+  if (decision.consume) {
+    event.preventDefault();
+    event.stopPropagation();
+  }
+  if (decision.run) options.handlers[decision.action]();
+  return decision;
+}
+
+/** Installs the dispatcher on `target` (capture phase); returns the function that removes it. */
+export function installShortcutDispatcher(options: ShortcutDispatcherOptions, target: EventTarget = window): () => void {
+  const onKey = (event: Event) => void dispatchShortcutKey(event as KeyboardEvent, options);
+  target.addEventListener('keydown', onKey, true);
+  return () => target.removeEventListener('keydown', onKey, true);
+}
+
+/** Installs the dispatcher while the calling component is mounted, always with its latest options. */
+export function useShortcutDispatcher(options: ShortcutDispatcherOptions): void {
+  const latest = useRef(options);
+  latest.current = options;
+  useEffect(
+    () =>
+      installShortcutDispatcher({
+        handlers: Object.fromEntries(
+          SHORTCUT_ACTIONS.map((action) => [action, () => latest.current.handlers[action]()]),
+        ) as ShortcutHandlers,
+        openModals: () => latest.current.openModals(),
+        store: options.store,
+        mac: () => (latest.current.mac ?? isMac)(),
+      }),
+    [options.store],
+  );
+}

@@ -11,7 +11,7 @@ DEB_PACKAGES=(
   libcurl4-openssl-dev libsecret-1-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver gnome-keyring
-  imagemagick desktop-file-utils xdg-utils ripgrep
+  imagemagick desktop-file-utils xdg-utils ripgrep fonts-noto-core fonts-noto-cjk
   openbox x11-utils python3-gi gir1.2-gtk-3.0
 )
 # Node.js comes with the machine image (with its own npm); Debian's only where it is absent.

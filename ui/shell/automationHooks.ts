@@ -5,12 +5,13 @@
  */
 import * as commands from './host/commands';
 import { errorText, isMissingFileError } from './host/errors';
+import { shortcutStore } from './menus/shortcutStore';
 import { setLanguage } from './settings/language';
 import { settingsStore } from './settings/store';
 
 export function exposeForAutomation(): void {
   if (typeof navigator === 'undefined' || !navigator.webdriver) return;
   Object.defineProperty(window, '__marluneTest', {
-    value: Object.freeze({ commands, errorText, isMissingFileError, setLanguage, settingsStore }),
+    value: Object.freeze({ commands, errorText, isMissingFileError, setLanguage, settingsStore, shortcutStore }),
   });
 }

@@ -1,0 +1,51 @@
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterEach, describe, expect, it } from 'vitest';
+
+import { type Editor, startEditor } from './harness';
+
+let editor: Editor | undefined;
+afterEach(async () => {
+  await editor?.close();
+  editor = undefined;
+});
+
+const tabCount = (e: Editor) => e.browser.execute(() => document.querySelectorAll('.doc-tab').length);
+
+describe('the frame around the documents', () => {
+  it('counts a mixed Chinese and English text in the status bar', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'marlune-status-'));
+    const path = join(dir, 'mixed.md');
+    writeFileSync(path, '你好 world\nsecond line');
+    editor = await startEditor({ args: [path] });
+    const status = () => editor!.browser.execute(() => document.querySelector('.statusbar')?.textContent ?? '');
+    await editor.browser.waitUntil(async () => (await status()).includes('mixed.md'), { timeout: 10000 });
+    // 2 CJK characters + "world" + "second" + "line" = 5 words; 20 UTF-16 units; 2 lines.
+    const text = await status();
+    for (const part of ['第 1 行', '5 字', '20 字符', '2 行', '约 1 分钟读完']) expect(text).toContain(part);
+  });
+
+  it('runs a rebound shortcut and stores it', async () => {
+    editor = await startEditor();
+    await editor.browser.keys(['Control', 'n']); // a first document in place of the welcome tab
+    await editor.browser.waitUntil(async () => !(await editor!.browser.$('.welcome').isExisting()), { timeout: 5000 });
+    await editor.browser.execute(() => {
+      const store = (window as any).__marluneTest.shortcutStore;
+      store.set({ ...store.get(), new: 'Mod+Alt+N' });
+    });
+    const before = await tabCount(editor);
+    await editor.browser.keys(['Control', 'n']); // the old binding no longer creates one
+    await new Promise((r) => setTimeout(r, 300));
+    expect(await tabCount(editor)).toBe(before);
+    await editor.browser.keys(['Control', 'Alt', 'n']);
+    await editor.browser.waitUntil(async () => (await tabCount(editor!)) === before + 1, {
+      timeout: 5000,
+      timeoutMsg: 'the rebound shortcut did not create a document',
+    });
+    await editor.browser.execute(() => (window as any).__marluneTest.settingsStore.waitForSaves().then(() => true));
+    const file = join(editor.home.env.XDG_CONFIG_HOME, 'com.marlune.desktop', 'settings.json');
+    const stored = JSON.stringify(JSON.parse(readFileSync(file, 'utf8')));
+    expect(stored).toContain('Mod+Alt+N');
+  });
+});

@@ -48,4 +48,19 @@ describe('the frame around the documents', () => {
     const stored = JSON.stringify(JSON.parse(readFileSync(file, 'utf8')));
     expect(stored).toContain('Mod+Alt+N');
   });
+
+  it("shows the shell's context menu for the editor and for a tab", async () => {
+    editor = await startEditor();
+    await editor.browser.keys(['Control', 'n']);
+    const labels = () =>
+      editor!.browser.execute(() => [...document.querySelectorAll('.context-menu .context-menu__label')].map((l) => l.textContent));
+    await (await editor.browser.$('.editor-panel:not([hidden]) .cm-content')).click({ button: 'right' });
+    await editor.browser.waitUntil(async () => (await labels()).length > 0, { timeout: 5000 });
+    expect(await labels()).toContain('撤销');
+    await editor.browser.keys('Escape');
+    await editor.browser.waitUntil(async () => (await labels()).length === 0, { timeout: 5000 });
+    await (await editor.browser.$('.doc-tab')).click({ button: 'right' });
+    await editor.browser.waitUntil(async () => (await labels()).length > 0, { timeout: 5000 });
+    expect(await editor.browser.$$('.context-menu')).toHaveLength(1);
+  });
 });

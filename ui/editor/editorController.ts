@@ -10,7 +10,6 @@ import { EditorView } from '@codemirror/view';
 import { translate } from '../locales/translate';
 import type { EditorActionId } from './actionIds';
 import { aiResultTransaction, captureAiSelection, type AiSelection } from './aiSelection';
-import { showContextMenu as showOwnContextMenu } from './ContextMenu';
 import { editorContextMenuEntries } from './editorContextMenu';
 import { runEditorAction, type EditorActionHandlerMap, type EditorActionOutcome } from './editorActions';
 import { editorExtensions } from './editorExtensions';
@@ -419,7 +418,8 @@ export class EditorController implements EditorHandle {
         if (selection) this.props.onAiRequest?.(selection);
       },
     });
-    (services.showContextMenu ?? showOwnContextMenu)({ x: event.clientX, y: event.clientY, entries });
+    // Without a shell to draw menus (a bare editor) the press shows nothing.
+    services.showContextMenu?.({ x: event.clientX, y: event.clientY, entries });
   }
 
   private async copyText(text: string): Promise<void> {

@@ -9,6 +9,5 @@ export type { AiSelection } from './aiSelection';
 export type { DocumentRange } from './searchPreview';
 export { parseViewState, type EditorViewState } from './viewState';
 export { viewStateProviders, ViewStateProviders, type ViewStateProvider, type ViewStateProviderRegistry } from './viewStateProviders';
-export { ContextMenu, showContextMenu, closeContextMenu } from './ContextMenu';
 export type { ContextMenuEntry, ContextMenuItem, ContextMenuRequest, ShowContextMenu } from './contextMenuTypes';
 export { registerBlockUndo, type BlockUndoHandler } from './blockUndo';

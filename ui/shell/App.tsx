@@ -21,6 +21,7 @@ import { ToastHost } from './frame/ToastHost';
 import { useLanguage } from './frame/useLanguage';
 import { WelcomeScreen } from './frame/WelcomeScreen';
 import { useShortcutDispatcher } from './menus/keyDispatcher';
+import { ContextMenuHost } from './menus/ContextMenu';
 import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
 import { settings } from './settings/settingsTable';
@@ -92,6 +93,7 @@ export function App() {
       )}
       <ToastHost />
       <DialogHost />
+      <ContextMenuHost />
     </div>
   );
 }

@@ -10,6 +10,7 @@ import { survivesActivation, type DocumentRecord } from './documentRecord';
 import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
+import { contextMenus } from '../menus/ContextMenu';
 
 /** Which panel (document and revision) put each editor into the registry. */
 const owners = new Map<string, string>();
@@ -22,6 +23,9 @@ interface EditorPanelsProps {
   onCursorLine?: (line: number) => void;
   onViewportRange?: (first: number, last: number) => void;
 }
+
+/** What every editor borrows from the shell. */
+const EDITOR_SERVICES = { showContextMenu: contextMenus.show };
 
 export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange }: EditorPanelsProps) {
   const state = useDocumentState(store);
@@ -67,6 +71,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
             if (path) void actions.loadFile(path, { external: true });
             else actions.openText(text);
           }}
+          services={EDITOR_SERVICES}
         />
       </div>
     );

@@ -4,7 +4,7 @@
  */
 import { useEffect, useRef } from 'preact/hooks';
 
-import { closeContextMenu, showContextMenu } from '../../editor/ContextMenu';
+import { contextMenus } from '../menus/ContextMenu';
 import { t } from '../../locales';
 import { writeClipboardText } from '../platformServices';
 import type { DocumentActions } from './documentActions';
@@ -61,7 +61,7 @@ export function TabBar({ store, actions }: TabBarProps) {
   }
 
   function openMenu(index: number, x: number, y: number): void {
-    showContextMenu({
+    contextMenus.show({
       x,
       y,
       entries: tabMenuEntries(state.tabs, index, {
@@ -77,7 +77,7 @@ export function TabBar({ store, actions }: TabBarProps) {
 
   return (
     <div class="doc-tabbar" role="tablist" aria-label={t('tabs.documents')}>
-      <div class="doc-tabbar__strip" ref={stripRef} onScroll={() => closeContextMenu()}>
+      <div class="doc-tabbar__strip" ref={stripRef} onScroll={() => contextMenus.close()}>
         {state.tabs.map((doc, index) => {
           const name = tabName(doc);
           const active = doc.id === state.activeId;

@@ -12,6 +12,9 @@ import { remote } from 'webdriverio';
 
 export const BINARY = resolve(process.env.MARLUNE_BINARY ?? 'build/marlune');
 
+/** The program's single-instance name on the session bus. */
+const PROGRAM_ID = 'com.marlune.desktop';
+
 export interface EditorOptions {
   /** Command-line arguments after the program name. */
   args?: string[];
@@ -61,6 +64,34 @@ export class TestHome {
     return address;
   }
 
+  /** Asks this home's bus about a name ("NameHasOwner", "GetConnectionUnixProcessID"). */
+  busCall(method: string, name: string): string {
+    const env = { ...process.env, ...this.env };
+    return spawnSync(
+      'gdbus',
+      ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+       '--method', `org.freedesktop.DBus.${method}`, name],
+      { env, encoding: 'utf8' },
+    ).stdout;
+  }
+
+  /**
+   * Waits until no instance of the program owns its name on this bus, so that the next
+   * editor started on this home is a first instance, not a second launch.
+   */
+  async waitForProgramExit(): Promise<void> {
+    if (!this.env.DBUS_SESSION_BUS_ADDRESS) return;
+    for (let i = 0; i < 100; i++) {
+      if (!this.busCall('NameHasOwner', PROGRAM_ID).includes('true')) return;
+      if (i === 50) {
+        const pid = /uint32 (\d+)/.exec(this.busCall('GetConnectionUnixProcessID', PROGRAM_ID));
+        if (pid) process.kill(Number(pid[1]), 'SIGTERM');
+      }
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    throw new Error('the program did not leave the bus');
+  }
+
   /** Starts an unlocked GNOME keyring on this home's bus, its files in this home. */
   async startKeyring(): Promise<void> {
     if (this.keyringPid) return;
@@ -71,13 +102,7 @@ export class TestHome {
       stdio: ['pipe', 'ignore', 'ignore'],
     });
     // Asked before the daemon owns the name, the bus would activate a second, locked one.
-    const busCall = (method: string) =>
-      spawnSync(
-        'gdbus',
-        ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
-         '--method', `org.freedesktop.DBus.${method}`, 'org.freedesktop.secrets'],
-        { env, encoding: 'utf8' },
-      ).stdout;
+    const busCall = (method: string) => this.busCall(method, 'org.freedesktop.secrets');
     for (let i = 0; i < 100 && !busCall('NameHasOwner').includes('true'); i++)
       await new Promise((r) => setTimeout(r, 50));
     const pid = /uint32 (\d+)/.exec(busCall('GetConnectionUnixProcessID'));
@@ -174,6 +199,7 @@ export class Editor {
     }
     this.driver.kill();
     await waitForExit(this.driver);
+    await this.home.waitForProgramExit();
     if (this.ownsHome) this.home.dispose();
   }
 }

@@ -3,6 +3,8 @@
 // Both read from the page cache; the ratio is what parsing adds to reading.
 
 #include <benchmark/benchmark.h>
+
+#include "median_reporter.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -121,18 +123,6 @@ void read_and_parse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
 
-// Keeps the median of each benchmark so the ratio can be printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +135,7 @@ int main(int argc, char** argv) {
         ->Iterations(2)
         ->ReportAggregatesOnly(true);
   }
-  MedianReporter reporter;
+  marlune::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto parse = reporter.medians.find("stream_parser/sse_50MB");
   auto read = reporter.medians.find("read/sse_50MB");

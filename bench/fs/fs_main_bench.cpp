@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "median_reporter.h"
+
 #include <cstdio>
 #include <map>
 
@@ -9,25 +11,13 @@
 
 namespace {
 
-// Keeps the median of each benchmark so the ratios can be printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   marlune::bench::Ratios ratios = marlune::bench::register_search_benchmarks();
   for (auto& r : marlune::bench::register_file_benchmarks()) ratios.push_back(r);
-  MedianReporter reporter;
+  marlune::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nmedian ratios (this run):\n");
   for (const auto& [pair, goal] : ratios) {

@@ -5,6 +5,8 @@
 // Goals: UTF-8 at least as fast as iconv UTF-8 -> UTF-8; GBK within 1.5x of iconv.
 
 #include <benchmark/benchmark.h>
+
+#include "median_reporter.h"
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -122,19 +124,6 @@ void iconv_bench(benchmark::State& state, const std::string& path, const char* f
                           static_cast<int64_t>(fs::file_size(path)));
 }
 
-// Keeps the median of each benchmark so the ratios can be printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +143,7 @@ int main(int argc, char** argv) {
       [&](benchmark::State& s) { read_text_file_bench(s, f.gbk, "GBK"); });
   add("iconv/gbk_to_utf8_20MB", [&](benchmark::State& s) { iconv_bench(s, f.gbk, "GBK"); });
 
-  MedianReporter reporter;
+  marlune::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   auto ratio = [&](const char* ours, const char* theirs, const char* goal) {

@@ -1,4 +1,4 @@
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -33,12 +33,12 @@ async function toastText(e: Editor): Promise<string> {
   return e.browser.execute(() => document.querySelector('.toast')?.textContent ?? '');
 }
 
-/** Opens a GBK file from the command line and switches it from read-only preview to editing. */
-async function startWithGbkFile(): Promise<{ e: Editor; path: string; original: Buffer }> {
+/** Opens a file from the command line and switches it from read-only preview to editing. */
+async function startWithFile(bytes: Buffer, shows: string): Promise<{ e: Editor; path: string; original: Buffer }> {
   const path = join(dir, 'notes.md');
-  copyFileSync(join(FIXTURES, 'zh-gbk.md'), path);
+  writeFileSync(path, bytes);
   const e = await startEditor({ args: [path] });
-  await e.browser.waitUntil(async () => (await activeEditorText(e)).includes('读书笔记'), {
+  await e.browser.waitUntil(async () => (await activeEditorText(e)).includes(shows), {
     timeout: 15000,
     timeoutMsg: 'the start file did not show',
   });
@@ -47,6 +47,8 @@ async function startWithGbkFile(): Promise<{ e: Editor; path: string; original: 
   await e.browser.waitUntil(async () => (await (await e.browser.$('.doc-access')).getText()) !== '编辑', { timeout: 5000 });
   return { e, path, original: readFileSync(path) };
 }
+
+const startWithGbkFile = () => startWithFile(readFileSync(join(FIXTURES, 'zh-gbk.md')), '读书笔记');
 
 async function typeAtEnd(e: Editor, text: string): Promise<void> {
   await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
@@ -65,6 +67,18 @@ describe('documents', () => {
     await e.browser.waitUntil(() => readFileSync(path).equals(expected), { timeout: 10000, timeoutMsg: 'the edit was not saved as GBK' });
     expect(new TextDecoder('gbk').decode(readFileSync(path))).toContain('读书笔记');
     expect(await e.browser.$$('.doc-tab__dirty')).toHaveLength(0);
+  });
+
+  it('keeps the CR LF line breaks of a Windows file when an edit is saved', async () => {
+    const { e, path } = await startWithFile(Buffer.from('# Title\r\n\r\nfirst line\r\n'), 'first line');
+    editor = e;
+    await typeAtEnd(e, 'last');
+    await e.browser.keys(['Control', 's']);
+    const expected = '# Title\r\n\r\nfirst line\r\nlast';
+    await e.browser.waitUntil(() => readFileSync(path, 'latin1') === expected, {
+      timeout: 10000,
+      timeoutMsg: `saved as ${JSON.stringify(readFileSync(path, 'latin1'))}`,
+    });
   });
 
   it('refuses to save over a change made by another program and keeps its text', async () => {

@@ -28,6 +28,7 @@ import { contentReplacement, READ_ONLY_BLOCKED_EVENTS, readOnlyFlags } from './r
 import { JUMP_HIGHLIGHT_MS, jumpToLine, nextJumpVariant } from './scrollToLine';
 import { clampRange, setSearchPreview, type DocumentRange } from './searchPreview';
 import { tableInserter } from './tableInsertion';
+import { lineBreakOf, textWithLineBreak, type LineBreak } from './lineBreaks';
 import { documentText } from './textCache';
 import { cursorLine, viewportLines } from './updateReporting';
 import { captureViewState, restoreViewState, type EditorViewState } from './viewState';
@@ -72,6 +73,8 @@ export class EditorController implements EditorHandle {
   private applied: CompartmentSettings;
   /** The last text given by the shell or reported to it. */
   private lastText: string;
+  /** The line break of the file's text, given back in everything the editor reports. */
+  private lineBreak: LineBreak;
   /** The initial view state, until the first activation consumes it. */
   private pendingViewState: EditorViewState | null;
   /** The view state captured while active, answered while hidden. */
@@ -94,6 +97,7 @@ export class EditorController implements EditorHandle {
     this.mode = this.readOnly ? 'preview' : requested;
     this.applied = surfaceSettings(props);
     this.lastText = props.value;
+    this.lineBreak = lineBreakOf(props.value);
     this.pendingViewState = props.initialViewState ?? null;
     this.active = props.active ?? true;
 
@@ -105,7 +109,8 @@ export class EditorController implements EditorHandle {
         isMac: services.isMac ?? guessMac(),
         toggleMode: () => this.toggleMode(),
         callbacks: () => ({
-          onChange: (text) => {
+          onChange: (lfText, doc) => {
+            const text = textWithLineBreak(doc, this.lineBreak, () => lfText);
             this.lastText = text;
             this.props.onChange?.(text);
           },
@@ -194,6 +199,7 @@ export class EditorController implements EditorHandle {
   private setValue(value: string): void {
     if (value === this.lastText) return;
     this.lastText = value;
+    this.lineBreak = lineBreakOf(value);
     if (!this.documentEquals(value)) this.replaceContent(value);
   }
 
@@ -351,6 +357,7 @@ export class EditorController implements EditorHandle {
   resetContent(text: string): void {
     if (!this.view) return;
     this.lastText = text;
+    this.lineBreak = lineBreakOf(text);
     if (!this.documentEquals(text)) this.replaceContent(text);
   }
 
@@ -379,7 +386,9 @@ export class EditorController implements EditorHandle {
   }
 
   getText(): string {
-    return this.view ? documentText(this.view.state) : '';
+    if (!this.view) return '';
+    const state = this.view.state;
+    return textWithLineBreak(state.doc, this.lineBreak, () => documentText(state));
   }
 
   getView(): EditorView | null {

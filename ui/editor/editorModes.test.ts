@@ -211,6 +211,26 @@ describe('replacing the content', () => {
     expect(editor.view.state.doc.toString()).toBe('one\ntwo\nthree\nfour');
   });
 
+  test.each([
+    ['CR LF', 'one|\r\ntwo\r\n', 'one!\r\ntwo\r\n'],
+    ['CR', 'one|\rtwo\r', 'one!\rtwo\r'],
+    ['LF', 'one|\ntwo\n', 'one!\ntwo\n'],
+  ])('an edit gives the text back with the file’s own line break (%s)', (_kind, start, expected) => {
+    const onChange = vi.fn();
+    const editor = mountEditor(start, { onChange });
+    typeText(editor.view, '!');
+    expect(onChange).toHaveBeenLastCalledWith(expected);
+    expect(editor.controller.getText()).toBe(expected);
+  });
+
+  test('a new text from outside brings its own line break', () => {
+    const onChange = vi.fn();
+    const editor = mountEditor('a\nb|', { onChange });
+    editor.controller.resetContent('a\r\nb');
+    typeText(editor.view, 'c');
+    expect(onChange).toHaveBeenLastCalledWith('a\r\nbc');
+  });
+
   test('resetContent replaces a differing text, even while read-only', () => {
     const onChange = vi.fn();
     const editor = mountEditor('shell text', { readOnly: true, onChange });

@@ -1,10 +1,11 @@
 /**
  * Stand-ins for the rest of the desktop in end-to-end tests: another program reading the
  * clipboard, a default application that records what it was asked to open, a file
- * manager on the test's session bus, and a window manager on the test display.
+ * manager and a file chooser portal on the test's session bus, a window manager on the
+ * test display, and a browser without network that opens exported pages.
  */
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { appendFileSync, chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -46,19 +47,57 @@ export function installRecordingOpener(home: TestHome): () => string[] {
   return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean).map(asPath) : []);
 }
 
-/** A file manager answering FileManager1.ShowItems on this home's bus. */
-export async function startFakeFileManager(home: TestHome): Promise<{ calls(): unknown[]; stop(): void }> {
-  const log = join(home.root, 'file-manager.log');
-  const child = spawn(PYTHON, [join(TOOLS, 'fake_file_manager.py'), log], {
+/** Starts a Python stand-in on this home's bus and waits until it says "ready". */
+async function startBusTool(home: TestHome, tool: string, args: string[], what: string): Promise<ChildProcess> {
+  const child = spawn(PYTHON, [join(TOOLS, tool), ...args], {
     env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: await home.busAddress() },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   await new Promise<void>((ok, fail) => {
     child.stdout!.on('data', (d) => String(d).includes('ready') && ok());
-    child.on('exit', () => fail(new Error('the fake file manager ended early')));
+    child.on('exit', () => fail(new Error(`the fake ${what} ended early`)));
   });
+  return child;
+}
+
+/** The JSON lines a stand-in logged, oldest first. */
+function loggedCalls<T>(log: string): T[] {
+  return existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l) as T) : [];
+}
+
+/** A file manager answering FileManager1.ShowItems on this home's bus. */
+export async function startFakeFileManager(home: TestHome): Promise<{ calls(): unknown[]; stop(): void }> {
+  const log = join(home.root, 'file-manager.log');
+  const child = await startBusTool(home, 'fake_file_manager.py', [log], 'file manager');
+  return { calls: () => loggedCalls(log), stop: () => child.kill() };
+}
+
+/** What the user does in the next file dialog. */
+export type DialogChoice = { path: string } | { paths: string[] } | { cancel: true };
+
+export interface FakePortal {
+  /** Queues the answer to the next dialog (a dialog opened earlier waits up to 20 s for it). */
+  answer(choice: DialogChoice): void;
+  /** Each dialog asked for: method, title and its options (current_name, filters, ...). */
+  calls(): Record<string, unknown>[];
+  stop(): void;
+}
+
+/**
+ * A file chooser portal on this home's bus that answers the program's native file dialogs
+ * from a queue. GTK only goes through the portal when the editor runs with
+ * GTK_USE_PORTAL=1 on this home: startEditor({ home, env: { GTK_USE_PORTAL: '1' } }),
+ * after the portal has started. With that variable GLib also asks the portal for proxies
+ * and network state (the fake answers: none, full network), so never set it on a home
+ * without this portal: the editor would not start.
+ */
+export async function startFakePortal(home: TestHome): Promise<FakePortal> {
+  const queue = join(home.root, 'portal-answers.jsonl');
+  const log = join(home.root, 'portal-calls.jsonl');
+  const child = await startBusTool(home, 'fake_portal.py', [queue, log], 'portal');
   return {
-    calls: () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l)) : []),
+    answer: (choice) => appendFileSync(queue, `${JSON.stringify(choice)}\n`),
+    calls: () => loggedCalls(log),
     stop: () => child.kill(),
   };
 }
@@ -81,4 +120,48 @@ export async function ensureWindowManager(home: TestHome): Promise<ChildProcess 
   for (let i = 0; i < 100 && !windowManagerRunning(); i++) await new Promise((r) => setTimeout(r, 100));
   if (!windowManagerRunning()) throw new Error('the window manager did not start');
   return wm;
+}
+
+/** What a browser shows of a page once its fonts and images have settled. */
+export interface ViewReport {
+  title: string;
+  /** Families of the page's fonts that loaded, and of those that failed to. */
+  fontsLoaded: string[];
+  fontsFailed: string[];
+  /** Every <img>: the first 30 characters of its src, and whether it has pixels. */
+  images: { src: string; complete: boolean; naturalWidth: number }[];
+  mermaidSvgs: number;
+  katexElements: number;
+  /** The first 2000 characters of the visible text. */
+  bodyText: string;
+  /** The page's data-pwned attribute: set only if a script in it ran and did so. */
+  marker: string | null;
+  scriptElements: number;
+  /** The computed background colour of the body, e.g. "rgb(54, 59, 64)". */
+  background: string;
+}
+
+/**
+ * Opens an HTML file in WebKitGTK inside a network namespace of its own (no interfaces, not
+ * even loopback), so the page can only show what it carries; writes a snapshot of the whole
+ * page to `shot`. Needs the test display and the right to unshare (the tests run as root).
+ */
+export function viewHtmlOffline(
+  file: string,
+  shot: string,
+  size: { width: number; height: number } = { width: 1024, height: 768 },
+): Promise<ViewReport> {
+  const args = ['-n', PYTHON, join(TOOLS, 'view_html.py'), file, shot, String(size.width), String(size.height)];
+  return new Promise((ok, fail) => {
+    const child = spawn('unshare', args, { env: { ...process.env, NO_AT_BRIDGE: '1' }, timeout: 60000 });
+    let out = '';
+    let err = '';
+    child.stdout.on('data', (d) => (out += d));
+    child.stderr.on('data', (d) => (err += d));
+    child.on('error', fail);
+    child.on('close', (status, signal) => {
+      if (status === 0) ok(JSON.parse(out) as ViewReport);
+      else fail(new Error(`the offline viewer failed (${signal ?? `status ${status}`}): ${err.trim()}`));
+    });
+  });
 }

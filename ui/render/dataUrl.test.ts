@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { bytesToBase64, fetchAsDataUrl, mediaTypeForPath } from './dataUrl';
+import { bytesToBase64, fetchAsDataUrl, mediaTypeForPath, sniffImageType } from './dataUrl';
 
 const respond = (body: BodyInit | null, init?: ResponseInit) => async () => new Response(body, init);
 
@@ -43,5 +43,23 @@ describe('fetchAsDataUrl', () => {
   it('knows the image and font types', () => {
     expect(mediaTypeForPath('/x/y.SVG')).toBe('image/svg+xml');
     expect(mediaTypeForPath('/x/y')).toBeUndefined();
+  });
+});
+
+describe('sniffImageType', () => {
+  const ascii = (value: string) => [...value].map((c) => c.charCodeAt(0));
+  it.each([
+    [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'image/png'],
+    [[0xff, 0xd8, 0xff, 0xe0], 'image/jpeg'],
+    [ascii('GIF89a'), 'image/gif'],
+    [[...ascii('RIFF'), 0, 0, 0, 0, ...ascii('WEBPVP8 ')], 'image/webp'],
+    [[0, 0, 0, 0x1c, ...ascii('ftypavif')], 'image/avif'],
+    [ascii('<svg width="1">'), 'image/svg+xml'],
+    [ascii('BM'), undefined],
+    [ascii('RIFF\0\0\0\0WAVE'), undefined],
+    [ascii('# notes'), undefined],
+    [[], undefined],
+  ])('%j is %s', (bytes, expected) => {
+    expect(sniffImageType(new Uint8Array(bytes))).toBe(expected);
   });
 });

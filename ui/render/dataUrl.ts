@@ -72,3 +72,40 @@ export async function fetchAsDataUrl(
     return undefined;
   }
 }
+
+/** The image type the first bytes of a file announce, or `undefined` for anything else. */
+export function sniffImageType(bytes: Uint8Array): string | undefined {
+  const starts = (...signature: number[]) => signature.every((byte, i) => bytes[i] === byte);
+  const ascii = (from: number, to: number) => String.fromCharCode(...bytes.subarray(from, to));
+  if (starts(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)) return 'image/png';
+  if (starts(0xff, 0xd8, 0xff)) return 'image/jpeg';
+  if (ascii(0, 6) === 'GIF87a' || ascii(0, 6) === 'GIF89a') return 'image/gif';
+  if (ascii(0, 4) === 'RIFF' && ascii(8, 12) === 'WEBP') return 'image/webp';
+  if (ascii(4, 12) === 'ftypavif') return 'image/avif';
+  if (starts(0x42, 0x4d) && bytes.length >= 26) return 'image/bmp';
+  if (/<svg[\s>]/i.test(new TextDecoder().decode(bytes.subarray(0, 1024)))) return 'image/svg+xml';
+  return undefined;
+}
+
+/**
+ * Like `fetchAsDataUrl`, but only for images: a name with an image extension gives that
+ * type, a name with another known extension gives nothing without fetching, and any other
+ * file counts only when its first bytes are an image's.
+ */
+export async function fetchImageAsDataUrl(
+  url: string,
+  fetchImpl: FetchLike,
+  typeHint: string = url,
+): Promise<string | undefined> {
+  const named = mediaTypeForPath(typeHint);
+  if (named !== undefined && !named.startsWith('image/')) return undefined;
+  try {
+    const response = await fetchImpl(url);
+    if (!response.ok) return undefined;
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    const mediaType = named ?? sniffImageType(bytes);
+    return mediaType === undefined ? undefined : bytesToDataUrl(bytes, mediaType);
+  } catch {
+    return undefined;
+  }
+}

@@ -116,4 +116,22 @@ describe('createLocalImageReader', () => {
     });
     expect(await unconvertible('/x.png')).toBeUndefined();
   });
+
+  it('takes an asynchronous path-to-URL conversion', async () => {
+    const read = createLocalImageReader(async (path) => `u:${path}`, async () => new Response(new Uint8Array([7])));
+    expect(await read('/a.gif')).toBe('data:image/gif;base64,Bw==');
+  });
+
+  const PNG_BYTES = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0];
+  const text = (value: string) => [...new TextEncoder().encode(value)];
+  it.each([
+    ['a private key named as an image', '/home/u/.ssh/id_rsa', text('-----BEGIN OPENSSH PRIVATE KEY-----'), undefined],
+    ['a style sheet', '/home/u/site.css', text('body{}'), undefined],
+    ['a font', '/home/u/f.woff2', [1, 2], undefined],
+    ['a PNG without extension', '/home/u/picture', PNG_BYTES, 'data:image/png;base64,iVBORw0KGgoAAA=='],
+    ['an SVG without extension', '/home/u/drawing', text('<?xml version="1.0"?><svg xmlns="x"/>'), `data:image/svg+xml;base64,${btoa('<?xml version="1.0"?><svg xmlns="x"/>')}`],
+  ])('embeds only images: %s', async (_what, path, bytes, expected) => {
+    const read = createLocalImageReader((p) => p, async () => new Response(new Uint8Array(bytes)));
+    expect(await read(path)).toBe(expected);
+  });
 });

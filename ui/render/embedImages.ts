@@ -3,7 +3,7 @@
  * exported file shows them without the program: pasted images that are not
  * saved yet come from memory, everything else from disk.
  */
-import { fetchAsDataUrl, type FetchLike } from './dataUrl';
+import { fetchImageAsDataUrl, type FetchLike } from './dataUrl';
 import { resolveImagePath } from './imagePath';
 import { decodeBasicEntities } from './mermaidBlocks';
 
@@ -18,20 +18,22 @@ const NOT_LOCAL = /^(?:data:|\/\/|https?:)/i;
 
 /**
  * A reader that fetches files through the web view's local-file URL.
- * `localFileUrl` is the host bridge's path-to-URL conversion.
+ * `localFileUrl` is the host's path-to-URL conversion. Only image files are
+ * read: a document can name any file as an image, and an export must not
+ * carry, say, a private key into a file the user then shares.
  */
 export function createLocalImageReader(
-  localFileUrl: (path: string) => string,
+  localFileUrl: (path: string) => string | Promise<string>,
   fetchImpl: FetchLike = (url) => fetch(url),
 ): LocalImageReader {
   return async (absolutePath) => {
     let url: string;
     try {
-      url = localFileUrl(absolutePath);
+      url = await localFileUrl(absolutePath);
     } catch {
       return undefined;
     }
-    return fetchAsDataUrl(url, fetchImpl, absolutePath);
+    return fetchImageAsDataUrl(url, fetchImpl, absolutePath);
   };
 }
 

@@ -9,9 +9,20 @@ import { shortcutStore } from './menus/shortcutStore';
 import { setLanguage } from './settings/language';
 import { settingsStore } from './settings/store';
 
+/** The export module, loaded as the export commands load it. */
+const loadExportModule = () => import('../render/export');
+
 export function exposeForAutomation(): void {
   if (typeof navigator === 'undefined' || !navigator.webdriver) return;
   Object.defineProperty(window, '__marluneTest', {
-    value: Object.freeze({ commands, errorText, isMissingFileError, setLanguage, settingsStore, shortcutStore }),
+    value: Object.freeze({
+      commands,
+      errorText,
+      isMissingFileError,
+      loadExportModule,
+      setLanguage,
+      settingsStore,
+      shortcutStore,
+    }),
   });
 }

@@ -15,14 +15,13 @@ import { setMarkdownTheme } from '../settings/markdownTheme';
 import { settings } from '../settings/settingsTable';
 import { documentActions, documentStore, editorCommands } from './documentShell';
 import type { DocumentState } from './documentStore';
+import { exportActions } from './exportShell';
 import { toastNotices } from './notices';
 
 /** Menu entries (and shortcut actions) of features that come later. */
 export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
   'openFolder',
   'quickOpen',
-  'exportHtml',
-  'exportPdf',
   'settings',
   'themeSettings',
   'toggleSidebar',
@@ -58,8 +57,8 @@ export const menuCommands: MenuCommands = {
   save: () => void documentActions.saveTab(),
   saveAs: () => void documentActions.saveAs(),
   quickOpen: nothing,
-  exportHtml: nothing,
-  exportPdf: nothing,
+  exportHtml: () => void exportActions.exportHtml(),
+  exportPdf: () => void exportActions.exportPdf(),
   openSettings: nothing,
   runEditorAction: (id: EditorActionId) => editorCommands.runEditorAction(id),
   toggleSidebar: nothing,

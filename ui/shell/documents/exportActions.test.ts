@@ -1,0 +1,120 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+const bridge = vi.hoisted(() => ({
+  invoke: vi.fn<(command: string, args?: Record<string, unknown>) => Promise<unknown>>(),
+  shell: vi.fn(),
+  listen: vi.fn(),
+  hasHost: vi.fn(() => false),
+}));
+vi.mock('../bridge', async (importOriginal) => ({ ...(await importOriginal<object>()), ...bridge }));
+
+const { exportPdf, writeFile } = await import('../host/commands');
+const { errorText } = await import('../host/errors');
+const { isWritePending } = await import('../host/pendingWrites');
+const { t } = await import('../../locales');
+const { createExportActions, pdfFileName } = await import('./exportActions');
+type ExportDeps = import('./exportActions').ExportDeps;
+type ExportSource = import('./exportActions').ExportSource;
+
+const PENDING = new Map([['.marlune-assets/image-1.png', 'data:image/png;base64,AA==']]);
+
+function setUp(source: ExportSource | null, answers: { html?: string | null; pdf?: string | null } = {}) {
+  const notices = { info: vi.fn(), success: vi.fn(), error: vi.fn() };
+  const markdownToHtml = vi.fn(async (text: string) => `<html>${text}</html>`);
+  const deps: ExportDeps = {
+    activeDocument: () => source,
+    saveHtmlDialog: vi.fn(async () => answers.html ?? null),
+    savePdfDialog: vi.fn(async () => answers.pdf ?? null),
+    loadExportModule: vi.fn(async () => ({ markdownToHtml })),
+    pendingImages: () => PENDING,
+    readLocalImage: async () => undefined,
+    colorTheme: () => 'light',
+    language: () => 'en',
+    markdownTheme: () => 'night',
+    writeFile,
+    exportPdf,
+    notices,
+  };
+  return { actions: createExportActions(deps), deps, notices, markdownToHtml };
+}
+
+beforeEach(() => {
+  bridge.invoke.mockReset();
+});
+
+describe('Export HTML', () => {
+  it('writes the export document of the active text to the chosen file as an own write', async () => {
+    let sawOwnWrite = false;
+    bridge.invoke.mockImplementation(async (command, args) => {
+      sawOwnWrite = isWritePending(String(args?.path), String(args?.content));
+      return null;
+    });
+    const { actions, notices, markdownToHtml } = setUp({ content: '# Hi', path: '/d/Notes.md' }, { html: '/out/Notes.html' });
+
+    expect(await actions.exportHtml()).toBe('/out/Notes.html');
+    expect(markdownToHtml).toHaveBeenCalledWith('# Hi', expect.objectContaining({
+      colorTheme: 'light', language: 'en', documentPath: '/d/Notes.md', embed: true, markdownTheme: 'night', images: PENDING,
+    }));
+    expect(bridge.invoke).toHaveBeenCalledWith('write_file', { path: '/out/Notes.html', content: '<html># Hi</html>' });
+    expect(sawOwnWrite).toBe(true);
+    expect(notices.success).toHaveBeenCalledWith(t('toast.exported'));
+    expect(notices.error).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['there is no document', null, '/out/x.html'],
+    ['the dialog is cancelled', { content: 'x', path: null }, null],
+  ])('does nothing when %s', async (_case, source, chosen) => {
+    const { actions, deps, notices } = setUp(source, { html: chosen });
+    expect(await actions.exportHtml()).toBeNull();
+    expect(deps.loadExportModule).not.toHaveBeenCalled();
+    expect(bridge.invoke).not.toHaveBeenCalled();
+    expect(notices.success).not.toHaveBeenCalled();
+    expect(notices.error).not.toHaveBeenCalled();
+  });
+
+  it('shows a failed write as an error and no success', async () => {
+    bridge.invoke.mockRejectedValue('Permission denied (os error 13)');
+    const { actions, notices } = setUp({ content: 'x', path: null }, { html: '/ro/x.html' });
+    expect(await actions.exportHtml()).toBeNull();
+    expect(notices.error).toHaveBeenCalledWith('Permission denied (os error 13)');
+    expect(notices.success).not.toHaveBeenCalled();
+  });
+});
+
+describe('Export PDF', () => {
+  it.each([
+    ['/d/Notes.md', 'Notes.pdf'],
+    ['/d/Report.MARKDOWN', 'Report.pdf'],
+    ['C:\\docs\\todo.Txt', 'todo.pdf'],
+    ['/d/x.md.md', 'x.md.pdf'],
+    ['/d/archive.tar', 'archive.tar.pdf'],
+    ['/d/markdown', 'markdown.pdf'],
+    [null, 'document.pdf'],
+  ])('proposes %s as %s', (path, name) => {
+    expect(pdfFileName(path)).toBe(name);
+  });
+
+  it('hands the export document to the host and shows its refusal in words', async () => {
+    bridge.invoke.mockRejectedValue('pdf_export_unsupported');
+    const { actions, deps, notices } = setUp({ content: '# Hi', path: null }, { pdf: '/out/document.pdf' });
+    expect(await actions.exportPdf()).toBeNull();
+    expect(deps.savePdfDialog).toHaveBeenCalledWith('document.pdf');
+    expect(bridge.invoke).toHaveBeenCalledWith('export_pdf', { path: '/out/document.pdf', html: '<html># Hi</html>' });
+    expect(errorText(notices.error.mock.calls[0][0])).toBe(t('error.pdfExportUnsupported'));
+    expect(notices.success).not.toHaveBeenCalled();
+  });
+
+  it('reports success when a host prints the file', async () => {
+    bridge.invoke.mockResolvedValue(null);
+    const { actions, notices } = setUp({ content: 'x', path: '/d/a.md' }, { pdf: '/out/a.pdf' });
+    expect(await actions.exportPdf()).toBe('/out/a.pdf');
+    expect(notices.success).toHaveBeenCalledWith(t('toast.exported'));
+  });
+
+  it('asks nothing without a document', async () => {
+    const { actions, deps } = setUp(null, { pdf: '/out/a.pdf' });
+    expect(await actions.exportPdf()).toBeNull();
+    expect(deps.savePdfDialog).not.toHaveBeenCalled();
+  });
+});

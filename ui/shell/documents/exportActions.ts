@@ -1,0 +1,94 @@
+/**
+ * The File menu's export commands: the active document as one stand-alone HTML file, and
+ * the PDF command, which hands the same document to the host (the Linux host refuses it
+ * with a message that points to the HTML export).
+ */
+import { t } from '../../locales';
+import type { ImageDataUrls, LocalImageReader, markdownToHtml } from '../../render/export';
+import type { ExportMode } from '../../render/exportThemes';
+import type { Notices } from './documentDeps';
+
+/** The document being exported: its text and its file, if it has one. */
+export interface ExportSource {
+  content: string;
+  path: string | null;
+}
+
+/** The part of the export module the commands use (loaded on first export). */
+export interface ExportModule {
+  markdownToHtml: typeof markdownToHtml;
+}
+
+export interface ExportDeps {
+  /** The active document, or null when there is none to export (the welcome screen). */
+  activeDocument(): ExportSource | null;
+  saveHtmlDialog(): Promise<string | null>;
+  savePdfDialog(fileName: string): Promise<string | null>;
+  loadExportModule(): Promise<ExportModule>;
+  /** Data URLs of the document's pasted images that are not saved yet, by relative path. */
+  pendingImages(source: ExportSource): ImageDataUrls;
+  readLocalImage: LocalImageReader;
+  colorTheme(): ExportMode;
+  language(): string;
+  markdownTheme(): string;
+  /** Writes the HTML as the program's own write (the file watcher ignores it). */
+  writeFile(path: string, content: string): Promise<void>;
+  exportPdf(path: string, html: string): Promise<void>;
+  notices: Notices;
+}
+
+const MARKDOWN_EXTENSION = /\.(?:md|markdown|txt)$/i;
+
+/** The proposed PDF name: the document's file name without its Markdown extension, plus ".pdf". */
+export function pdfFileName(path: string | null): string {
+  const name = path ? path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1) : 'document.md';
+  return `${name.replace(MARKDOWN_EXTENSION, '')}.pdf`;
+}
+
+export type ExportActions = ReturnType<typeof createExportActions>;
+
+export function createExportActions(deps: ExportDeps) {
+  async function buildDocument(source: ExportSource): Promise<string> {
+    const { markdownToHtml } = await deps.loadExportModule();
+    return markdownToHtml(source.content, {
+      colorTheme: deps.colorTheme(),
+      language: deps.language(),
+      documentPath: source.path,
+      embed: true,
+      markdownTheme: deps.markdownTheme(),
+      images: deps.pendingImages(source),
+      readLocalImage: deps.readLocalImage,
+    });
+  }
+
+  /**
+   * One export of the active document: ask for a target, build the document, hand it on.
+   * Answers the target, or null when there was nothing to export, the dialog was cancelled
+   * or the export failed (shown as an error notice).
+   */
+  async function runExport(
+    askTarget: (source: ExportSource) => Promise<string | null>,
+    deliver: (target: string, html: string) => Promise<void>,
+  ): Promise<string | null> {
+    const source = deps.activeDocument();
+    if (!source) return null;
+    try {
+      const target = await askTarget(source);
+      if (!target) return null;
+      await deliver(target, await buildDocument(source));
+      deps.notices.success(t('toast.exported'));
+      return target;
+    } catch (failure) {
+      deps.notices.error(failure);
+      return null;
+    }
+  }
+
+  /** Writes the export document to a file the user chooses. */
+  const exportHtml = () => runExport(() => deps.saveHtmlDialog(), deps.writeFile);
+
+  /** Hands the export document to the host to print as PDF. */
+  const exportPdf = () => runExport((source) => deps.savePdfDialog(pdfFileName(source.path)), deps.exportPdf);
+
+  return { exportHtml, exportPdf };
+}

@@ -1,0 +1,36 @@
+/**
+ * The export commands wired to the page: the active tab, the host's dialogs and writes,
+ * and the export module, loaded on the first export only.
+ */
+import { createLocalImageReader, type ImageDataUrls } from '../../render/embedImages';
+import { exportPdf, writeFile } from '../host/commands';
+import { localFileUrl, saveHtmlDialog, savePdfDialog } from '../platformServices';
+import { resolveColorTheme } from '../settings/colorTheme';
+import { currentLanguage } from '../settings/language';
+import { settings } from '../settings/settingsTable';
+import { isPlaceholder } from './documentRecord';
+import { documentStore } from './documentShell';
+import { createExportActions } from './exportActions';
+import { toastNotices } from './notices';
+
+// Pasted images wait in memory only once image pasting keeps them there; until then every
+// image a document names is a file on disk.
+const NO_PENDING_IMAGES: ImageDataUrls = new Map();
+
+export const exportActions = createExportActions({
+  activeDocument() {
+    const doc = documentStore.getActive();
+    return isPlaceholder(doc) ? null : { content: doc.content, path: doc.path };
+  },
+  saveHtmlDialog: () => saveHtmlDialog(),
+  savePdfDialog: (fileName) => savePdfDialog(fileName),
+  loadExportModule: () => import('../../render/export'),
+  pendingImages: () => NO_PENDING_IMAGES,
+  readLocalImage: createLocalImageReader(localFileUrl),
+  colorTheme: () => resolveColorTheme(settings.theme.get()),
+  language: () => currentLanguage(),
+  markdownTheme: () => settings.markdownTheme.get(),
+  writeFile,
+  exportPdf,
+  notices: toastNotices,
+});

@@ -1,6 +1,7 @@
 #include "fs/safe_write.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -23,7 +24,25 @@ std::atomic<std::uint64_t> temporary_counter{1};
 std::string temporary_name(const std::string& target, std::uint64_t counter) {
   auto name = path_file_name(target);
   std::string base = name && is_valid_utf8(*name) ? *name : "document";
-  return "." + base + ".marlune-" + std::to_string(getpid()) + "-" + std::to_string(counter) + ".tmp";
+  std::string suffix = ".marlune-" + std::to_string(getpid()) + "-" + std::to_string(counter) + ".tmp";
+  // A file whose name is near the system's limit must still be savable: its sibling then
+  // carries only as much of the name as fits, cut at a character boundary.
+  std::size_t room = NAME_MAX - 1 - suffix.size();
+  if (base.size() > room) {
+    base.resize(room);
+    while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
+    if (!base.empty() && static_cast<unsigned char>(base.back()) >= 0xC0) base.pop_back();
+  }
+  return "." + base + suffix;
+}
+
+// Makes a rename in `folder` durable: without it a power cut soon after a save can bring
+// the old version back even though the new one was fully written.
+void sync_folder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)fsync(fd);
+  close(fd);
 }
 
 // Permission bits of the regular file at `target`, if there is one.
@@ -52,6 +71,7 @@ Result<TemporarySibling> create_temporary_sibling(const std::string& target, int
 
 Result<void> replace_file(const std::string& temporary, const std::string& target) {
   if (rename(temporary.c_str(), target.c_str()) != 0) return last_system_error();
+  if (auto parent = path_parent(target)) sync_folder(parent->empty() ? "/" : *parent);
   return {};
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fs/fs_test_support.h"
+#include "fs/utf8_text.h"
 #include "test_support.h"
 
 namespace marlune {
@@ -87,6 +88,35 @@ TEST(CreateTemporarySibling, NamesAHiddenSiblingWithProcessAndCounter) {
   ASSERT_TRUE(odd.ok());
   EXPECT_EQ(std::filesystem::path(odd->path).filename().string().rfind(".document.marlune-", 0), 0u) << odd->path;
 }
+
+// Names at the system's limit of 255 bytes: ASCII, and three-byte characters whose cut
+// must not split one.
+class LongFileNames : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LongFileNames, AreSavedThroughAShortenedSibling) {
+  TempDir dir;
+  std::string target = dir.file(GetParam());
+  ASSERT_TRUE(write_file_safely(target, "first").ok());
+  auto saved = write_file_safely(target, "second");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(read_bytes(target), "second");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{GetParam()});
+
+  auto sibling = create_temporary_sibling(target);
+  ASSERT_TRUE(sibling.ok()) << sibling.error();
+  std::string name = std::filesystem::path(sibling->path).filename().string();
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_TRUE(is_valid_utf8(name)) << name;
+  std::string kept = name.substr(1, name.find(".marlune-") - 1);
+  EXPECT_EQ(GetParam().rfind(kept, 0), 0u) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateTemporarySibling, LongFileNames,
+                         ::testing::Values(std::string(252, 'n') + ".md", [] {
+                           std::string name;
+                           for (int i = 0; i < 84; ++i) name += "\xE7\xAC\x94";  // 笔
+                           return name + ".m";
+                         }()));
 
 TEST(CreateTemporarySibling, NeedsAParent) {
   EXPECT_EQ(create_temporary_sibling("/").error(), "parent_directory_missing");

@@ -48,6 +48,7 @@ interface Rendered {
   displayMath: number;
   mathText: string[];
   mermaidErrorsLeftInPage: number;
+  chainRanIn: string;
 }
 
 let editor: Editor;
@@ -83,6 +84,7 @@ async function render(markdown: string, theme: string): Promise<Rendered> {
           mermaidErrorsLeftInPage: [
             ...document.querySelectorAll('[id^="dexport-mmd-"], [id^="iexport-mmd-"], [id^="export-mmd-"]'),
           ].filter((element) => !host.contains(element)).length,
+          chainRanIn: module.markdownChainState(),
         };
         host.remove();
         done(result);
@@ -96,6 +98,8 @@ async function render(markdown: string, theme: string): Promise<Rendered> {
 describe('rendering in the web view', () => {
   it('draws the diagrams and typesets the math; a broken diagram stays a code block', async () => {
     const rendered = await render(DOCUMENT, 'light');
+    // Parsing and typesetting ran in the background worker; the diagrams in the page.
+    expect(rendered.chainRanIn).toBe('worker');
 
     expect(rendered.diagrams).toHaveLength(2);
     expect(rendered.diagrams[0].text).toContain('Done & dusted');

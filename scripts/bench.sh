@@ -15,3 +15,5 @@ for script in $(node -e 'const s=require("./package.json").scripts; console.log(
 done
 echo "== start-up"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/startup/startup_bench.ts
+echo "== export conversion in the program (page freeze)"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/page_blocking_bench.ts

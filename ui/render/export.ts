@@ -7,7 +7,7 @@
  *
  * Mermaid is loaded later still, by the first document that has a diagram.
  */
-export { createExportProcessor, markdownToBodyHtml } from './markdownPipeline';
+export { createExportProcessor, markdownChainState, markdownToBodyHtml } from './markdownPipeline';
 export {
   effectiveExportMode,
   exportTitle,

@@ -3,57 +3,21 @@
  * rendered diagrams. Used by the export, "Copy as HTML" and the editor's
  * re-render of raw `details` blocks; loaded on first use only.
  */
-import type { LanguageFn } from 'highlight.js';
-import rehypeHighlight from 'rehype-highlight';
-import rehypeKatex from 'rehype-katex';
-import rehypeRaw from 'rehype-raw';
-import rehypeSanitize from 'rehype-sanitize';
-import rehypeStringify from 'rehype-stringify';
-import remarkFrontmatter from 'remark-frontmatter';
-import remarkGfm from 'remark-gfm';
-import remarkMath from 'remark-math';
-import remarkParse from 'remark-parse';
-import remarkRehype from 'remark-rehype';
-import { unified } from 'unified';
-import { CODE_LANGUAGE_ALIASES, CODE_LANGUAGES } from './codeLanguages';
-import { exportSanitizeSchema } from './exportSanitizeSchema';
-import { rehypeFootnoteIds } from './rehypeFootnoteIds';
+import { createBackgroundChain } from './backgroundChain';
+import { createExportProcessor } from './exportProcessor';
 import { renderMermaidBlocks } from './mermaidBlocks';
-import { rehypeMark } from './rehypeMark';
 
-const HIGHLIGHT_OPTIONS = {
-  languages: CODE_LANGUAGES as Record<string, LanguageFn>,
-  aliases: CODE_LANGUAGE_ALIASES as Record<string, readonly string[]>,
-};
+export { createExportProcessor };
 
-/**
- * A new processor for one conversion. The order is deliberate: sanitising
- * comes before KaTeX and highlight.js so their own markup (classes, inline
- * styles, MathML) is never filtered, and the equals-sign mark runs on text
- * the schema already accepted. The footnote step only undoes the doubled id
- * prefix, so footnote links keep working in an exported file.
- */
-export function createExportProcessor() {
-  return unified()
-    .use(remarkParse)
-    .use(remarkFrontmatter)
-    .use(remarkGfm)
-    .use(remarkMath)
-    .use(remarkRehype, { allowDangerousHtml: true })
-    .use(rehypeRaw)
-    .use(rehypeSanitize, exportSanitizeSchema)
-    .use(rehypeFootnoteIds)
-    .use(rehypeMark)
-    .use(rehypeKatex)
-    .use(rehypeHighlight, HIGHLIGHT_OPTIONS)
-    .use(rehypeStringify);
-}
+const chain = createBackgroundChain(async (markdown) => String(await createExportProcessor().process(markdown)));
+
+/** Where the chain runs in this page: not yet started, in the background worker, or in the page. */
+export const markdownChainState = () => chain.state();
 
 /**
  * The body HTML (no document wrapper) of `markdown`. `theme` only chooses the
  * diagram theme: "dark" draws diagrams dark, anything else "neutral".
  */
 export async function markdownToBodyHtml(markdown: string, theme = 'light'): Promise<string> {
-  const file = await createExportProcessor().process(markdown);
-  return renderMermaidBlocks(String(file), theme);
+  return renderMermaidBlocks(await chain.convert(markdown), theme);
 }

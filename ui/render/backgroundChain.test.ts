@@ -1,0 +1,81 @@
+import { describe, expect, it, vi } from 'vitest';
+
+import type { BodyHtmlReply, BodyHtmlRequest } from './bodyHtmlMessages';
+import { createBackgroundChain } from './backgroundChain';
+
+/** A worker stand-in whose replies the test sends by hand. */
+class FakeWorker {
+  onmessage: ((event: MessageEvent<BodyHtmlReply>) => void) | null = null;
+  onerror: ((event: { preventDefault(): void }) => void) | null = null;
+  onmessageerror: (() => void) | null = null;
+  posted: BodyHtmlRequest[] = [];
+  terminated = false;
+  postMessage(message: BodyHtmlRequest) {
+    this.posted.push(message);
+  }
+  terminate() {
+    this.terminated = true;
+  }
+  reply(message: BodyHtmlReply) {
+    this.onmessage?.({ data: message } as MessageEvent<BodyHtmlReply>);
+  }
+  fail() {
+    this.onerror?.({ preventDefault() {} });
+  }
+}
+
+const inPage = vi.fn(async (markdown: string) => `page:${markdown}`);
+
+function setUp() {
+  const worker = new FakeWorker();
+  const start = vi.fn(() => worker as unknown as Worker);
+  inPage.mockClear();
+  return { worker, start, chain: createBackgroundChain(inPage, start) };
+}
+
+describe('the background chain', () => {
+  it('converts in one worker and matches replies that arrive out of order', async () => {
+    const { worker, start, chain } = setUp();
+    expect(chain.state()).toBe('idle');
+    const first = chain.convert('one');
+    const second = chain.convert('two');
+    expect(start).toHaveBeenCalledTimes(1);
+    expect(chain.state()).toBe('worker');
+    const [a, b] = worker.posted;
+    worker.reply({ id: b.id, html: '<p>two</p>' });
+    worker.reply({ id: a.id, html: '<p>one</p>' });
+    expect(await first).toBe('<p>one</p>');
+    expect(await second).toBe('<p>two</p>');
+    expect(inPage).not.toHaveBeenCalled();
+  });
+
+  it('passes a conversion error on', async () => {
+    const { worker, chain } = setUp();
+    const result = chain.convert('x');
+    worker.reply({ id: worker.posted[0].id, error: 'bad input' });
+    await expect(result).rejects.toThrow('bad input');
+    expect(chain.state()).toBe('worker');
+  });
+
+  it('converts what a broken worker owed in the page, and everything after it', async () => {
+    const { worker, start, chain } = setUp();
+    const owed = chain.convert('owed');
+    worker.fail();
+    expect(worker.terminated).toBe(true);
+    expect(await owed).toBe('page:owed');
+    expect(await chain.convert('later')).toBe('page:later');
+    expect(start).toHaveBeenCalledTimes(1);
+    expect(chain.state()).toBe('page');
+  });
+
+  it.each([
+    ['no worker can run here', undefined],
+    ['the worker cannot be started', () => {
+      throw new Error('blocked by policy');
+    }],
+  ])('runs in the page when %s', async (_case, start) => {
+    const chain = createBackgroundChain(inPage, start as (() => Worker) | undefined);
+    expect(await chain.convert('m')).toBe('page:m');
+    expect(chain.state()).toBe('page');
+  });
+});

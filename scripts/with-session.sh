@@ -10,15 +10,15 @@ if [ -z "${MARLUNE_IN_SESSION:-}" ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
-  # A display number of our own, so parallel runs never share one.
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  # A display of our own, so parallel runs never share one: Xvfb picks a free number
+  # itself (atomically, by its lock file) and writes it once it accepts connections.
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-  export DISPLAY=$display
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$number_file"' EXIT
+  for _ in $(seq 1 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+  [ -s "$number_file" ] || { echo "with-session: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(tr -d '[:space:]' < "$number_file")"
 fi
 
 # An unlocked keyring for the credential-store tests, on this session's bus only.

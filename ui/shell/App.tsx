@@ -65,9 +65,8 @@ export function App() {
               onOpenFile={() => void documentActions.openFile()}
               onOpenRecent={(path) => void documentActions.loadFile(path)}
               onOpenSample={() => void documentActions.openSample()}
-              // Folders and the settings arrive with the sidebar and the settings dialog.
-              onOpenFolder={() => undefined}
-              onOpenSettings={() => undefined}
+              // Folders and the settings arrive with the sidebar and the settings dialog;
+              // until then their buttons show disabled.
             />
           )}
           <div class="editor-area" hidden={welcome}>

@@ -5,15 +5,18 @@ import { fileNameOf } from './windowTitle';
 /** How many recent files the welcome screen lists. */
 export const WELCOME_RECENT_LIMIT = 5;
 
-/** Props of `WelcomeScreen`: what each button does and the recent files, newest first. */
+/**
+ * Props of `WelcomeScreen`: what each button does and the recent files, newest first. A
+ * feature the program does not have yet gets no handler, and its button shows disabled.
+ */
 export interface WelcomeScreenProps {
   recentFiles: readonly string[];
   onNewFile: () => void;
   onOpenFile: () => void;
-  onOpenFolder: () => void;
+  onOpenFolder?: () => void;
   onOpenSample: () => void;
   onOpenRecent: (path: string) => void;
-  onOpenSettings: () => void;
+  onOpenSettings?: () => void;
 }
 
 export function WelcomeScreen(props: WelcomeScreenProps) {
@@ -32,7 +35,7 @@ export function WelcomeScreen(props: WelcomeScreenProps) {
           <button type="button" class="button" onClick={props.onOpenFile}>
             {t('welcome.open')}
           </button>
-          <button type="button" class="button" onClick={props.onOpenFolder}>
+          <button type="button" class="button" disabled={!props.onOpenFolder} onClick={props.onOpenFolder}>
             {t('welcome.openFolder')}
           </button>
           <button type="button" class="button" onClick={props.onOpenSample}>
@@ -54,7 +57,12 @@ export function WelcomeScreen(props: WelcomeScreenProps) {
             </ul>
           </div>
         )}
-        <button type="button" class="link-button welcome__settings welcome__step" onClick={props.onOpenSettings}>
+        <button
+          type="button"
+          class="link-button welcome__settings welcome__step"
+          disabled={!props.onOpenSettings}
+          onClick={props.onOpenSettings}
+        >
           {t('welcome.settings')}
         </button>
       </div>

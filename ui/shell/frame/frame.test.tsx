@@ -3,6 +3,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 
+import { t } from '../../locales';
 import { setLanguage } from '../settings/language';
 import { StatusBar, type StatusBarProps } from './StatusBar';
 import { TitleBar, type WindowControls } from './TitleBar';
@@ -139,5 +140,18 @@ describe('WelcomeScreen', () => {
     expect(items[2].querySelector('.welcome__recent-name')!.textContent).toBe('f2.md');
     act(() => items[2].click());
     expect(onOpenRecent).toHaveBeenCalledWith('/docs/f2.md');
+  });
+
+  test('shows the buttons of features without a handler disabled', () => {
+    const noop = () => undefined;
+    act(() =>
+      render(
+        <WelcomeScreen recentFiles={[]} onNewFile={noop} onOpenFile={noop} onOpenSample={noop} onOpenRecent={noop} />,
+        root,
+      ),
+    );
+    const disabled = [...root.querySelectorAll<HTMLButtonElement>('button:disabled')].map((b) => b.textContent);
+    expect(disabled).toEqual([t('welcome.openFolder'), t('welcome.settings')]);
+    expect(root.querySelectorAll('.welcome__actions button:not(:disabled)')).toHaveLength(3);
   });
 });

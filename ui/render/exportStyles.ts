@@ -107,7 +107,9 @@ mark { background: var(--doc-mark); color: var(--doc-mark-fg); padding: 0 3px; b
   margin-top: 2em;
   padding-top: 1em;
 }
-.contains-task-list { list-style: none; padding-left: 1.4em; }
+/* Only the task items lose their bullets: a plain item in the same list keeps its own. */
+.contains-task-list { padding-left: 1.4em; }
+.contains-task-list > .task-list-item { list-style: none; }
 .contains-task-list input[type="checkbox"] { margin-left: -1.4em; accent-color: var(--doc-accent); }
 @page { size: auto; margin: 14mm 15mm; }
 @media print {

@@ -17,3 +17,5 @@ echo "== start-up"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/startup/startup_bench.ts
 echo "== export conversion in the program (page freeze)"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/page_blocking_bench.ts
+echo "== typing in a large document"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/typing_bench.ts

@@ -28,8 +28,8 @@ import { contentReplacement, READ_ONLY_BLOCKED_EVENTS, readOnlyFlags } from './r
 import { JUMP_HIGHLIGHT_MS, jumpToLine, nextJumpVariant } from './scrollToLine';
 import { clampRange, setSearchPreview, type DocumentRange } from './searchPreview';
 import { tableInserter } from './tableInsertion';
-import { lineBreakOf, textWithLineBreak, type LineBreak } from './lineBreaks';
-import { documentText } from './textCache';
+import { lineBreakOf, type LineBreak } from './lineBreaks';
+import { documentText, documentTextAfter } from './textCache';
 import { cursorLine, viewportLines } from './updateReporting';
 import { captureViewState, restoreViewState, type EditorViewState } from './viewState';
 import { viewStateProviders } from './viewStateProviders';
@@ -109,8 +109,8 @@ export class EditorController implements EditorHandle {
         isMac: services.isMac ?? guessMac(),
         toggleMode: () => this.toggleMode(),
         callbacks: () => ({
-          onChange: (lfText, doc) => {
-            const text = textWithLineBreak(doc, this.lineBreak, () => lfText);
+          onChange: ({ startState, changes, state }) => {
+            const text = documentTextAfter(startState.doc, changes, state.doc, this.lineBreak);
             this.lastText = text;
             this.props.onChange?.(text);
           },
@@ -386,9 +386,7 @@ export class EditorController implements EditorHandle {
   }
 
   getText(): string {
-    if (!this.view) return '';
-    const state = this.view.state;
-    return textWithLineBreak(state.doc, this.lineBreak, () => documentText(state));
+    return this.view ? documentText(this.view.state, this.lineBreak) : '';
   }
 
   getView(): EditorView | null {

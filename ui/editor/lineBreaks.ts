@@ -3,7 +3,6 @@
  * is handed back with the line break its file uses, so saving a Windows file keeps it a
  * Windows file instead of rewriting every line ending.
  */
-import type { Text } from '@codemirror/state';
 
 export type LineBreak = '\n' | '\r\n' | '\r';
 
@@ -12,18 +11,4 @@ export function lineBreakOf(text: string): LineBreak {
   const at = text.search(/[\r\n]/);
   if (at < 0 || text[at] === '\n') return '\n';
   return text[at + 1] === '\n' ? '\r\n' : '\r';
-}
-
-const caches = { '\r\n': new WeakMap<Text, string>(), '\r': new WeakMap<Text, string>() };
-
-/** The string of a document snapshot with its lines joined by `lineBreak` (once per snapshot). */
-export function textWithLineBreak(doc: Text, lineBreak: LineBreak, lfText: () => string): string {
-  if (lineBreak === '\n') return lfText();
-  const cache = caches[lineBreak];
-  let string = cache.get(doc);
-  if (string === undefined) {
-    string = doc.sliceString(0, doc.length, lineBreak);
-    cache.set(doc, string);
-  }
-  return string;
 }

@@ -2,16 +2,15 @@
  * What the editor tells the shell after each update, in this order: the search-component
  * marking of preview blocks, the new text, the cursor line and the visible line range.
  */
-import type { EditorState, Extension, Text } from '@codemirror/state';
+import type { EditorState, Extension } from '@codemirror/state';
 import { EditorView, type ViewUpdate } from '@codemirror/view';
 
 import { affectsSearchComponents, markSearchComponents } from './previewBlocks';
-import { documentText } from './textCache';
 
 /** The callbacks the update listener reports to; read afresh on every update. */
 export interface UpdateCallbacks {
-  /** The document text changed; receives the full text (lines joined by LF) and its snapshot. */
-  onChange?: (text: string, doc: Text) => void;
+  /** The document changed; receives the update (the states before and after, and the changes). */
+  onChange?: (change: Pick<ViewUpdate, 'startState' | 'changes' | 'state'>) => void;
   /** The main cursor moved; 1-based line. */
   onCursorLine?: (line: number) => void;
   /** The visible line range changed; 1-based, both ends included. */
@@ -32,7 +31,7 @@ export function viewportLines(view: EditorView): [number, number] {
 /** Reports one update to the callbacks. */
 export function reportUpdate(update: ViewUpdate, callbacks: UpdateCallbacks): void {
   if (affectsSearchComponents(update)) markSearchComponents(update.view);
-  if (update.docChanged) callbacks.onChange?.(documentText(update.state), update.state.doc);
+  if (update.docChanged) callbacks.onChange?.(update);
   if (update.selectionSet) callbacks.onCursorLine?.(cursorLine(update.state));
   if (update.viewportChanged || update.selectionSet) {
     const [first, last] = viewportLines(update.view);

@@ -1,0 +1,76 @@
+/**
+ * Typing in a large document, in the real program: the time from an input event to the end
+ * of the work it triggers (the editor's transaction, the text reported to the document
+ * store, the shell's re-render), measured up to the next task. A 10 MB document against a
+ * small one in the same run; KEYS keystrokes in a fresh editor for each size and mode.
+ */
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { type Editor, startEditor, TestHome } from '../../e2e/harness';
+import { generateDocument } from '../render/corpus';
+
+const KEYS = Number(process.env.TYPING_KEYS ?? 40);
+
+function median(values: number[]): number {
+  const s = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(s.length / 2);
+  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
+}
+
+/** Milliseconds from each of `count` typed characters to the end of the task it started. */
+function typeAndTime(e: Editor, count: number): Promise<number[]> {
+  return e.browser.executeAsync((n: number, done: (times: number[]) => void) => {
+    const times: number[] = [];
+    const step = () => {
+      const started = performance.now();
+      document.execCommand('insertText', false, 'x');
+      setTimeout(() => {
+        times.push(performance.now() - started);
+        if (times.length < n) step();
+        else done(times);
+      }, 0);
+    };
+    step();
+  }, count);
+}
+
+/** Keystroke times in a fresh editor on a generated document of `bytes`, in `mode`. */
+async function measure(bytes: number, mode: 'source' | 'preview'): Promise<number[]> {
+  const home = new TestHome();
+  const dir = join(home.root, 'docs');
+  mkdirSync(dir);
+  const path = join(dir, 'typing.md');
+  writeFileSync(path, generateDocument(bytes));
+  const e = await startEditor({ home, args: [path] });
+  try {
+    await e.browser.waitUntil(
+      () => e.browser.execute(() => (document.querySelector('.cm-content')?.textContent ?? '').length > 100),
+      { timeout: 120000 },
+    );
+    // A file from outside opens read-only in preview; the corner button makes it editable.
+    await (await e.browser.$('.doc-access')).click();
+    await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+    if (mode === 'source') await e.browser.keys(['Control', '/']);
+    await e.browser.pause(3000);
+    return await typeAndTime(e, KEYS);
+  } finally {
+    await e.close();
+    home.dispose();
+  }
+}
+
+const SMALL = 10 * 1024;
+const LARGE = 10 * 1024 * 1024;
+const small = { source: await measure(SMALL, 'source'), preview: await measure(SMALL, 'preview') };
+const large = { source: await measure(LARGE, 'source'), preview: await measure(LARGE, 'preview') };
+const p90 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.9)];
+const fmt = (n: number) => n.toFixed(1).padStart(6);
+const row = (label: string, a: number[], b: number[]) =>
+  console.log(
+    `  ${label.padEnd(12)} ${fmt(median(a))} ${fmt(p90(a))}   ${fmt(median(b))} ${fmt(p90(b))}   ${(median(b) / median(a)).toFixed(2)}`,
+  );
+console.log(`typing, input to the end of its task (ms over ${KEYS} keys):`);
+console.log(`               10 KiB median/p90   10 MiB median/p90   ratio of medians`);
+row('source mode', small.source, large.source);
+row('preview mode', small.preview, large.preview);

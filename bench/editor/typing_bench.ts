@@ -9,14 +9,9 @@ import { join } from 'node:path';
 
 import { type Editor, startEditor, TestHome } from '../../e2e/harness';
 import { generateDocument } from '../render/corpus';
+import { median } from '../median';
 
 const KEYS = Number(process.env.TYPING_KEYS ?? 40);
-
-function median(values: number[]): number {
-  const s = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(s.length / 2);
-  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-}
 
 /** Milliseconds from each of `count` typed characters to the end of the task it started. */
 function typeAndTime(e: Editor, count: number): Promise<number[]> {

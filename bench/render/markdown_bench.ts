@@ -25,6 +25,7 @@ import { renderMermaidBlocks } from '../../ui/render/mermaidBlocks';
 import { rehypeFootnoteIds } from '../../ui/render/rehypeFootnoteIds';
 import { rehypeMark } from '../../ui/render/rehypeMark';
 import { generateDocument } from './corpus';
+import { median } from '../median';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 const BYTES = Number(process.env.BENCH_BYTES ?? 1024 * 1024);
@@ -57,12 +58,6 @@ const subjects: ReadonlyArray<readonly [string, (text: string) => Promise<string
   ['bare unified chain', bareChain],
   ['markdown-it', (text) => markdownIt.render(text)],
 ];
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 const text = generateDocument(BYTES);
 console.log(`document: ${(text.length / 1024).toFixed(0)} KiB, ${text.split('\n').length} lines; ${RUNS} runs each`);

@@ -7,15 +7,10 @@
  */
 import { startEditor } from '../../e2e/harness';
 import { generateDocument } from './corpus';
+import { median } from '../median';
 
 const RUNS = Number(process.env.BLOCKING_RUNS ?? 3);
 const SIZE = 1024 * 1024;
-
-function median(values: number[]): number {
-  const s = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(s.length / 2);
-  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-}
 
 interface Sample {
   gap: number;

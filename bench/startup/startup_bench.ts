@@ -5,14 +5,9 @@
  * launch request to the rendered page, which includes WebDriver's session set-up.
  */
 import { startEditor } from '../../e2e/harness';
+import { median } from '../median';
 
 const RUNS = Number(process.env.STARTUP_RUNS ?? 10);
-
-function median(values: number[]): number {
-  const s = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(s.length / 2);
-  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-}
 
 const boot: number[] = [];
 const page: number[] = [];

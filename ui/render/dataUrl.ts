@@ -61,13 +61,19 @@ export async function fetchAsDataUrl(
   /** The file name whose extension implies the media type (default: the URL). */
   typeHint: string = url,
 ): Promise<string | undefined> {
+  const fetched = await fetchBytes(url, fetchImpl);
+  if (!fetched) return undefined;
+  const declared = (fetched.contentType ?? '').split(';', 1)[0].trim().toLowerCase();
+  const mediaType = mediaTypeForPath(typeHint) ?? (MEDIA_TYPE.test(declared) ? declared : 'application/octet-stream');
+  return bytesToDataUrl(fetched.bytes, mediaType);
+}
+
+/** The body and declared type of a successful fetch; `undefined` for an error status or a failed fetch. */
+async function fetchBytes(url: string, fetchImpl: FetchLike): Promise<{ bytes: Uint8Array; contentType: string | null } | undefined> {
   try {
     const response = await fetchImpl(url);
     if (!response.ok) return undefined;
-    const declared = (response.headers.get('content-type') ?? '').split(';', 1)[0].trim().toLowerCase();
-    const mediaType =
-      mediaTypeForPath(typeHint) ?? (MEDIA_TYPE.test(declared) ? declared : 'application/octet-stream');
-    return bytesToDataUrl(new Uint8Array(await response.arrayBuffer()), mediaType);
+    return { bytes: new Uint8Array(await response.arrayBuffer()), contentType: response.headers.get('content-type') };
   } catch {
     return undefined;
   }
@@ -99,13 +105,8 @@ export async function fetchImageAsDataUrl(
 ): Promise<string | undefined> {
   const named = mediaTypeForPath(typeHint);
   if (named !== undefined && !named.startsWith('image/')) return undefined;
-  try {
-    const response = await fetchImpl(url);
-    if (!response.ok) return undefined;
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    const mediaType = named ?? sniffImageType(bytes);
-    return mediaType === undefined ? undefined : bytesToDataUrl(bytes, mediaType);
-  } catch {
-    return undefined;
-  }
+  const fetched = await fetchBytes(url, fetchImpl);
+  if (!fetched) return undefined;
+  const mediaType = named ?? sniffImageType(fetched.bytes);
+  return mediaType === undefined ? undefined : bytesToDataUrl(fetched.bytes, mediaType);
 }

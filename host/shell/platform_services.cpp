@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstdlib>
+
 #include "shell/services/autostart.h"
 #include "shell/services/clipboard.h"
 #include "shell/services/dialogs.h"
@@ -9,6 +11,7 @@
 #include "shell/services/file_drop.h"
 #include "shell/services/opener.h"
 #include "shell/services/window_control.h"
+#include "platform/desktop_locale.h"
 #include "shell/web_context.h"
 #include "web/origins.h"
 
@@ -23,6 +26,11 @@ void register_platform_services(CommandBridge& bridge) {
     reply(Json(MARLUNE_VERSION));
   });
   bridge.add_shell_service("platform", [](const Json&, const std::string&, auto reply) { reply(Json("linux")); });
+  // The desktop's language ("zh-CN", "en-US"), or null when the environment names none.
+  bridge.add_shell_service("locale", [](const Json&, const std::string&, auto reply) {
+    auto locale = desktop_locale([](const char* name) { return std::getenv(name); });
+    reply(locale ? Json(*locale) : Json(nullptr));
+  });
   // The local-file protocol's address of a path, for <img src>.
   bridge.add_shell_service("local_file_url", [](const Json& args, const std::string&, auto reply) {
     if (!args.contains("path") || !args["path"].is_string()) return reply(error("local_file_url needs a path"));

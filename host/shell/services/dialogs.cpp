@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/file_filters.h"
+#include "platform/save_folder.h"
 #include "shell/services/service_args.h"
 #include "shell/window_registry.h"
 
@@ -93,7 +94,15 @@ void open_folders(const Json& args, const std::string& label, Reply reply) {
   show(dialog, true, std::move(reply));
 }
 
+// The user's documents folder, else home (GTK would otherwise start in the working folder).
+std::string fallback_save_folder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  return default_save_folder(documents ? std::optional<std::string>(documents) : std::nullopt, g_get_home_dir(),
+                             [](const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); });
+}
+
 // defaultPath: a full path (folder and name) to start from; fileName: just the name.
+// Without an absolute defaultPath the dialog starts in the documents folder or home.
 void save_file(const Json& args, const std::string& label, Reply reply) {
   auto filter = filter_from(args, "dialog_save_file");
   if (!filter) return reply(error(filter.error()));
@@ -107,12 +116,15 @@ void save_file(const Json& args, const std::string& label, Reply reply) {
   // The user's files are sacred: replacing one is confirmed in the dialog.
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   add_filter(dialog, filter.value());
+  bool folder_given = false;
   if (const auto& path = default_path.value(); path && !path->empty()) {
     g_autofree char* folder = g_path_get_dirname(path->c_str());
     g_autofree char* name = g_path_get_basename(path->c_str());
-    if (g_path_is_absolute(path->c_str())) gtk_file_chooser_set_current_folder(chooser, folder);
+    folder_given = g_path_is_absolute(path->c_str());
+    if (folder_given) gtk_file_chooser_set_current_folder(chooser, folder);
     if (path->back() != '/') gtk_file_chooser_set_current_name(chooser, name);
   }
+  if (!folder_given) gtk_file_chooser_set_current_folder(chooser, fallback_save_folder().c_str());
   if (const auto& name = file_name.value(); name && !name->empty())
     gtk_file_chooser_set_current_name(chooser, name->c_str());
   show(dialog, false, std::move(reply));

@@ -4,8 +4,9 @@ import { exposeForAutomation } from './shell/automationHooks';
 import { installDragRegions } from './shell/dragRegions';
 import { BOOT_START, SETTINGS_READY, mark, markRenderedNextFrame } from './shell/bootMarks';
 import { applyPlatformClasses, resolvePlatform } from './shell/platform';
+import { desktopLocale } from './shell/platformServices';
 import { applyBootstrapTheme } from './shell/settings/colorTheme';
-import { applySettingsToPage } from './shell/settings/startup';
+import { applySettingsToPage, followSettingChanges } from './shell/settings/startup';
 import { loadSettings } from './shell/settings/store';
 
 async function boot(): Promise<void> {
@@ -18,11 +19,18 @@ async function boot(): Promise<void> {
 
   if (new URLSearchParams(location.search).get('visual-preview') === '1') return;
 
-  // The shell's code, the settings and the shell's platform name load side by side.
-  const [{ App }, , platform] = await Promise.all([import('./shell/App'), loadSettings(), resolvePlatform()]);
+  // The shell's code, the settings, the shell's platform name and the desktop's language
+  // (for a first start) load side by side.
+  const [{ App }, , platform, locale] = await Promise.all([
+    import('./shell/App'),
+    loadSettings(),
+    resolvePlatform(),
+    desktopLocale(),
+  ]);
   mark(SETTINGS_READY);
   applyPlatformClasses(document.documentElement, platform);
-  applySettingsToPage();
+  applySettingsToPage(document.documentElement, locale);
+  followSettingChanges();
   const root = document.getElementById('root')!;
   root.textContent = '';
   render(<App />, root);

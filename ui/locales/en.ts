@@ -67,6 +67,7 @@ export const en: LocaleTable = {
   'menu.shortcuts': 'Keyboard Shortcuts',
   'menu.checkUpdates': 'Check for Updates',
   'menu.about': 'About Marlune',
+  'menu.quit': 'Quit',
   'menu.quickOpen': 'Quick Open…',
   'menu.copyHtml': 'Copy as HTML',
   'menu.underline': 'Underline',
@@ -407,6 +408,7 @@ export const en: LocaleTable = {
   'confirm.deleteTable': 'Delete this entire table?',
   'confirm.deleteFile': 'Delete file "{name}"?',
   'confirm.deleteFolder': 'Delete folder "{name}" and all its contents?',
+  'confirm.replaceFile': 'A file named “{name}” already exists. Replace it?',
   'dialog.confirmTitle': 'Confirm',
   'dialog.confirm': 'OK',
   'dialog.cancel': 'Cancel',
@@ -478,6 +480,16 @@ export const en: LocaleTable = {
   'error.textEncodingInvalid': 'The text encoding could not be detected or decoded.',
   'error.textEncodingUnrepresentable':
     'This document contains characters that its original encoding cannot save. Use Save As to convert it to UTF-8.',
+  'error.openFailed': 'Could not open “{name}”: {message}',
+  'error.saveFailed': 'Could not save “{name}”: {message}',
+  'error.exportFailed': 'Could not export “{name}”: {message}',
+  'error.permissionDenied': 'Permission denied.',
+  'error.pathNotFound': 'The file or folder does not exist.',
+  'error.isFolder': 'This is a folder, not a file.',
+  'error.noSpace': 'There is no space left on the disk.',
+  'error.readOnlyFileSystem': 'The disk is read-only.',
+  'error.fileTooLarge': 'The file is too large.',
+  'error.nameTooLong': 'The file name is too long.',
 
   // Welcome screen
   'welcome.title': 'Welcome to Marlune',

@@ -8,7 +8,7 @@ import { zh } from './zh';
 
 /** Every key the interface must have, by group (the area that uses it). */
 const KEY_GROUPS: Record<string, string> = {
-  menu: 'file, edit, paragraph, format, view, theme, themeSettings, help, new, open, openFolder, openRecent, close, reopenClosed, save, saveAs, exportHtml, exportPdf, settings, undo, redo, cut, copy, paste, selectAll, findReplace, find, heading1, heading2, heading3, heading4, heading5, heading6, paragraphText, bulletList, orderedList, taskList, blockquote, hr, codeBlock, toc, table, tableEdit, mathBlock, mermaid, bold, italic, strikethrough, inlineCode, highlight, link, image, sidebar, globalSearch, preview, source, focus, typewriter, files, outline, recent, shortcuts, checkUpdates, about, quickOpen, copyHtml, underline, superscript, subscript',
+  menu: 'file, edit, paragraph, format, view, theme, themeSettings, help, new, open, openFolder, openRecent, close, reopenClosed, save, saveAs, exportHtml, exportPdf, settings, undo, redo, cut, copy, paste, selectAll, findReplace, find, heading1, heading2, heading3, heading4, heading5, heading6, paragraphText, bulletList, orderedList, taskList, blockquote, hr, codeBlock, toc, table, tableEdit, mathBlock, mermaid, bold, italic, strikethrough, inlineCode, highlight, link, image, sidebar, globalSearch, preview, source, focus, typewriter, files, outline, recent, shortcuts, checkUpdates, about, quickOpen, copyHtml, underline, superscript, subscript, quit',
   tablePicker: 'title, hint, size, customSize, rows, cols, confirm',
   table: 'toolbar.rows, toolbar.insertRowBelow, toolbar.insertRowAbove, toolbar.insertColLeft, toolbar.insertColRight, toolbar.alignLeft, toolbar.alignCenter, toolbar.alignRight, toolbar.deleteRow, toolbar.deleteCol, toolbar.delete',
   sidebar: 'files, outline, recent, emptyFolder, openFolderBtn, emptyOutline, emptyRecent, removeRecent, resize',
@@ -21,7 +21,7 @@ const KEY_GROUPS: Record<string, string> = {
   themePreview: 'heading, body',
   ai: 'modelsLoading, modelsChoose, modelsRefresh, modelsUnsupported, modelsEmpty, contextAction, title, selection, wholeDocument, charCount, action, action.polish, action.summarize, action.translateZh, action.translateEn, action.explain, action.custom, customInstruction, generate, generating, waiting, thinking, streaming, reasoning, reasoningNotice, stop, stopped, incomplete, result, replace, insertBelow, copy, documentChanged, readOnly, error, error.keyMissing, error.auth, error.rateLimit, error.timeout, error.network, error.endpoint, error.model, error.response',
   toast: 'defaultMarkdownConfigured, defaultMarkdownSettingsOpened, launchAtLoginOn, launchAtLoginOff, shortcutsReset, saved, fileImportedRename, fileImported, newDocumentMetadataOn, newDocumentMetadataOff, newDocument, previewMode, editMode, previewReadOnly, exported, reloaded, externalReload, focusHint, typewriterHint, imagePending, pathCopied, reopened, nothingToReopen, copiedHtml, sessionDraftSaved, sessionFileUnavailable, noHeadings',
-  confirm: 'discard, deleteTable, deleteFile, deleteFolder',
+  confirm: 'discard, deleteTable, deleteFile, deleteFolder, replaceFile',
   dialog: 'confirmTitle, confirm, cancel, ok, close, linkTitle, linkText, linkUrl, imageTitle, imageAlt, imagePath, imagePathPlaceholder, browse',
   importConflict: 'title, body, overwrite, rename',
   globalSearch: 'placeholder, noScope, openFolder, noResults, searching, hint, filenameOnly, regex, invalidRegex',
@@ -30,7 +30,7 @@ const KEY_GROUPS: Record<string, string> = {
   documentAccess: 'preview, edit',
   quickOpen: 'placeholder, noResults, current',
   session: 'unavailableDraft',
-  error: 'sessionBackupUnavailable, invalidSourceFile, invalidFileName, directoryExists, parentDirectoryMissing, fileExists, externalFileMissing, linkedDocumentMissing, localDocumentLink, openPreviewLink, externalConflict, pdfExportUnsupported, textEncodingInvalid, textEncodingUnrepresentable',
+  error: 'sessionBackupUnavailable, invalidSourceFile, invalidFileName, directoryExists, parentDirectoryMissing, fileExists, externalFileMissing, linkedDocumentMissing, localDocumentLink, openPreviewLink, externalConflict, pdfExportUnsupported, textEncodingInvalid, textEncodingUnrepresentable, openFailed, saveFailed, exportFailed, permissionDenied, pathNotFound, isFolder, noSpace, readOnlyFileSystem, fileTooLarge, nameTooLong',
   welcome: 'title, desc, new, open, openFolder, sample, recent, settings',
   shortcuts: 'title, file, edit, workspace, paragraph, format, view, components, new, open, save, saveAs, closeFile, reopenClosed, settings, undo, redo, pastePlain, find, findReplace, globalSearch, quickOpen, toggleMode, bold, italic, link, codeBlock, exitCodeBlock, exitCodeBlockAtEnd, codeBlockLineBreak, table, image, sidebar, focus, typewriter, zoomIn, zoomOut, fullscreen, componentSelectAll, tableNextCell, tablePrevCell, tableLineBreak, exitComponent',
   editor: 'code.plainText, code.copy, code.copied, math.empty, mermaid.empty, mermaid.error, image.loadFailed, image.editHint, linkDefinition, footnote',

@@ -11,7 +11,7 @@ import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
 import { EditorPanels } from './documents/EditorPanels';
-import { menuCommands, menuState, openModals, shortcutHandlers } from './documents/shellCommands';
+import { MENU_SETTINGS, menuCommands, menuState, openModals, shortcutHandlers } from './documents/shellCommands';
 import { TabBar } from './documents/TabBar';
 import { useDocumentState } from './documents/useDocumentState';
 import { DialogHost } from './frame/dialogService';
@@ -24,12 +24,17 @@ import { useShortcutDispatcher } from './menus/keyDispatcher';
 import { ContextMenuHost } from './menus/ContextMenu';
 import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
+import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
 import { settings } from './settings/settingsTable';
+import { useSetting, useSettings } from './settings/useSetting';
 
 export function App() {
   // Every visible text comes from the locale tables: a language change renders the shell anew.
   useLanguage();
   const state = useDocumentState(documentStore);
+  useSettings(MENU_SETTINGS);
+  const recentFiles = useSetting(settings.recent);
+  const showStatusBar = useSetting(settings.showStatusBar);
   const [cursorLine, setCursorLine] = useState(1);
   const active = documentStore.getActive();
   const [started, setStarted] = useState(false);
@@ -60,7 +65,7 @@ export function App() {
           <DocumentAccessButton store={documentStore} editors={documentEditors} />
           {welcome && started && (
             <WelcomeScreen
-              recentFiles={settings.recent.get()}
+              recentFiles={recentFiles}
               onNewFile={() => documentActions.handleNewFile()}
               onOpenFile={() => void documentActions.openFile()}
               onOpenRecent={(path) => void documentActions.loadFile(path)}
@@ -79,7 +84,7 @@ export function App() {
           </div>
         </main>
       </div>
-      {settings.showStatusBar.get() && (
+      {showStatusBar && (
         <StatusBar
           mode={active.mode}
           text={active.content}
@@ -92,6 +97,7 @@ export function App() {
       )}
       <ToastHost />
       <DialogHost />
+      <ShortcutsDialogHost />
       <ContextMenuHost />
     </div>
   );

@@ -27,10 +27,10 @@ describe('file dialogs', () => {
     ['open Markdown', () => services.openMarkdownDialog(), 'dialog_open_file', { filter: 'Markdown' }],
     ['pick image', () => services.pickImageDialog(), 'dialog_open_file', { filter: 'Image' }],
     ['pick stylesheet', () => services.pickStylesheetDialog(), 'dialog_open_file', { filter: 'CSS' }],
-    ['save Markdown', () => services.saveMarkdownDialog('/home/u/a.md'), 'dialog_save_file', { filter: 'Markdown', defaultPath: '/home/u/a.md' }],
-    ['save untitled Markdown', () => services.saveMarkdownDialog(), 'dialog_save_file', { filter: 'Markdown' }],
-    ['save HTML', () => services.saveHtmlDialog('/home/u/a.html'), 'dialog_save_file', { filter: 'HTML', defaultPath: '/home/u/a.html' }],
-    ['save PDF', () => services.savePdfDialog('a.pdf'), 'dialog_save_file', { filter: 'PDF', fileName: 'a.pdf' }],
+    ['save Markdown', () => services.saveFileDialog('Markdown', { defaultPath: '/home/u/a.md' }), 'dialog_save_file', { filter: 'Markdown', defaultPath: '/home/u/a.md' }],
+    ['save untitled Markdown', () => services.saveFileDialog('Markdown'), 'dialog_save_file', { filter: 'Markdown' }],
+    ['save HTML', () => services.saveFileDialog('HTML', { defaultPath: '/home/u/a.html' }), 'dialog_save_file', { filter: 'HTML', defaultPath: '/home/u/a.html' }],
+    ['save PDF', () => services.saveFileDialog('PDF', { fileName: 'a.pdf' }), 'dialog_save_file', { filter: 'PDF', fileName: 'a.pdf' }],
   ])('%s asks with its filter and answers null when cancelled', async (_case, run, service, args) => {
     await expect(run()).resolves.toBeNull();
     expect(bridge.shell).toHaveBeenCalledWith(service, args);

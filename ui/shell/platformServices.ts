@@ -5,12 +5,13 @@
  * from the host's commands; docs/platform-services.md describes each. The names and event
  * names are kept in the two tables below.
  */
-import { Channel, listen, shell } from './bridge';
+import { Channel, hasHost, listen, shell } from './bridge';
 
 /** The shell's service names. */
 export const SHELL_SERVICES = {
   appVersion: 'app_version',
   platform: 'platform',
+  locale: 'locale',
   localFileUrl: 'local_file_url',
   dialogOpenFile: 'dialog_open_file',
   dialogOpenFolders: 'dialog_open_folders',
@@ -67,9 +68,13 @@ async function openFile(filter: DialogFilter): Promise<string | null> {
 
 /**
  * A path to save to, or null when the dialog was cancelled. `defaultPath` is a full path
- * to start from, `fileName` only a name in the dialog's own folder.
+ * to start from, `fileName` only a name (the dialog then starts in the user's documents
+ * folder, else in home).
  */
-async function saveFile(filter: DialogFilter, start: { defaultPath?: string; fileName?: string } = {}): Promise<string | null> {
+export async function saveFileDialog(
+  filter: DialogFilter,
+  start: { defaultPath?: string; fileName?: string } = {},
+): Promise<string | null> {
   const args: Record<string, unknown> = { filter };
   if (start.defaultPath) args.defaultPath = start.defaultPath;
   if (start.fileName) args.fileName = start.fileName;
@@ -85,18 +90,6 @@ export async function openFoldersDialog(): Promise<string[]> {
   const chosen = await shell<string[] | string | null>(SHELL_SERVICES.dialogOpenFolders);
   if (chosen === null || chosen === undefined) return [];
   return Array.isArray(chosen) ? chosen : [chosen];
-}
-
-export function saveMarkdownDialog(defaultPath?: string): Promise<string | null> {
-  return saveFile('Markdown', { defaultPath });
-}
-
-export function saveHtmlDialog(defaultPath?: string): Promise<string | null> {
-  return saveFile('HTML', { defaultPath });
-}
-
-export function savePdfDialog(fileName?: string): Promise<string | null> {
-  return saveFile('PDF', { fileName });
 }
 
 export function pickImageDialog(): Promise<string | null> {
@@ -315,6 +308,20 @@ export async function restartApp(): Promise<void> {
 /** The program's version (for the about dialog). */
 export async function appVersion(): Promise<string> {
   return shell<string>(SHELL_SERVICES.appVersion);
+}
+
+/**
+ * The desktop's locale tag ("zh-CN", "en-US"), or null when the environment names none,
+ * outside the program, or when the shell cannot tell.
+ */
+export async function desktopLocale(): Promise<string | null> {
+  if (!hasHost()) return null;
+  try {
+    const tag = await shell<string | null>(SHELL_SERVICES.locale);
+    return typeof tag === 'string' ? tag : null;
+  } catch {
+    return null;
+  }
 }
 
 /** A URL through which the web view may load a local file (images of the editor). */

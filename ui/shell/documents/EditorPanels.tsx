@@ -6,6 +6,7 @@ import { Editor } from '../../editor/Editor';
 import type { EditorHandle } from '../../editor/editorProps';
 import { currentLanguage } from '../settings/language';
 import { settings } from '../settings/settingsTable';
+import { useSetting } from '../settings/useSetting';
 import { survivesActivation, type DocumentRecord } from './documentRecord';
 import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
@@ -30,6 +31,11 @@ const EDITOR_SERVICES = { showContextMenu: contextMenus.show };
 export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange }: EditorPanelsProps) {
   const state = useDocumentState(store);
   const language = currentLanguage();
+  const lineNumbers = useSetting(settings.lineNumbers);
+  const wordWrap = useSetting(settings.wordWrap);
+  const tabSize = useSetting(settings.tabSize);
+  const spellCheck = useSetting(settings.spellCheck);
+  const aiEnabled = useSetting(settings.aiEnabled);
 
   const panel = (doc: DocumentRecord) => {
     const active = doc.id === state.activeId;
@@ -55,12 +61,12 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
           mode={doc.mode}
           filePath={doc.path}
           typewriter={state.typewriterMode}
-          lineNumbers={settings.lineNumbers.get()}
-          wordWrap={settings.wordWrap.get()}
-          tabSize={settings.tabSize.get()}
-          spellCheck={settings.spellCheck.get()}
+          lineNumbers={lineNumbers}
+          wordWrap={wordWrap}
+          tabSize={tabSize}
+          spellCheck={spellCheck}
           readOnly={!doc.documentEditable}
-          aiEnabled={settings.aiEnabled.get()}
+          aiEnabled={aiEnabled}
           onChange={(text) => {
             if (store.find(doc.id)?.documentEditable) store.updateContent(doc.id, text);
           }}

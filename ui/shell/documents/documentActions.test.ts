@@ -107,7 +107,7 @@ describe('saving', () => {
     else beforeWrite = theirs;
     expect(await actions.saveTab(id)).toBeNull();
     expect(disk.get('/notes/a.md')!.content).toBe('theirs');
-    expect(errorTexts()).toEqual([CONFLICT]);
+    expect(errorTexts()).toEqual([`Could not save “a.md”: ${CONFLICT}`]);
     expect(store.find(id)).toMatchObject({ externalStatus: 'conflict', dirty: true, content: 'mine' });
   });
 
@@ -119,6 +119,33 @@ describe('saving', () => {
     expect(await actions.saveTab(id)).toBeNull();
     expect(notices.error).toHaveBeenCalledOnce();
     expect(store.find(id)).toMatchObject({ externalStatus: 'unavailable', content: 'keep me', dirty: true });
+  });
+
+  it('asks where to save an untitled document with the untitled name, and a saved one with its path', async () => {
+    const { store, actions, saveMarkdownDialog } = setup([], '/notes/new.md');
+    store.newTab('draft');
+    expect(await actions.saveTab()).toBe('/notes/new.md');
+    expect(saveMarkdownDialog).toHaveBeenLastCalledWith({ fileName: 'Untitled.md' });
+    await actions.saveAs();
+    expect(saveMarkdownDialog).toHaveBeenLastCalledWith({ defaultPath: '/notes/new.md' });
+    settingsStore.write('marlune.locale', 'zh');
+    store.newTab('草稿');
+    await actions.saveAs();
+    expect(saveMarkdownDialog).toHaveBeenLastCalledWith({ fileName: '未命名.md' });
+  });
+
+  it('names the file a failed save was writing', async () => {
+    bridge.invoke.mockImplementation(async (command, args) =>
+      command === 'write_text_file' ? Promise.reject('No space left on device (os error 28)') : hostCommand(command, args),
+    );
+    const { store, actions, errorTexts } = setup([], '/full/disk.md');
+    store.newTab('draft');
+    expect(await actions.saveTab()).toBeNull();
+    expect(await actions.saveAs()).toBeNull();
+    expect(errorTexts()).toEqual([
+      'Could not save “disk.md”: There is no space left on the disk.',
+      'Could not save “disk.md”: There is no space left on the disk.',
+    ]);
   });
 
   it('refuses an untitled save onto a path open in another tab', async () => {
@@ -201,10 +228,18 @@ describe('opening', () => {
     expect(store.find(id)).toMatchObject({ mode: 'preview', externalDocument: true, documentEditable: false });
   });
 
-  it('a file that cannot be read is reported and opens nothing', async () => {
+  it.each([
+    ['a missing file', 'file_not_found', 'Could not open “gone.md”: The file or folder does not exist.'],
+    ['an unreadable file', 'Permission denied (os error 13)', 'Could not open “gone.md”: Permission denied.'],
+    ['a folder', 'Is a directory (os error 21)', 'Could not open “gone.md”: This is a folder, not a file.'],
+    ['a binary file', 'text_encoding_invalid', 'Could not open “gone.md”: The text encoding could not be detected or decoded.'],
+  ])('%s is reported by its name and opens nothing', async (_case, hostError, text) => {
+    bridge.invoke.mockImplementation(async (command, args) =>
+      command === 'read_text_file' && args?.path === '/docs/gone.md' ? Promise.reject(hostError) : hostCommand(command, args),
+    );
     const { store, actions, errorTexts } = setup();
-    expect(await actions.loadFile('/gone.md')).toBeNull();
-    expect(errorTexts()).toEqual(['The current file was moved, deleted, or cannot be read. Save it elsewhere or reopen it.']);
+    expect(await actions.loadFile('/docs/gone.md')).toBeNull();
+    expect(errorTexts()).toEqual([text]);
     expect(store.getState().tabs.every((doc) => doc.path === null)).toBe(true);
   });
 });

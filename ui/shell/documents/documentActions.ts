@@ -4,12 +4,13 @@
  * the open epoch decides which open may still take the focus.
  */
 import { t } from '../../locales';
-import { HostError, hostErrorCode, isMissingFileError } from '../host/errors';
+import { fileFailureText, HostError, hostErrorCode, isMissingFileError } from '../host/errors';
 import { DEFAULT_TEXT_ENCODING } from '../host/records';
 import type { DocumentDeps } from './documentDeps';
 import { fileNameOf, pathsEqual, type DocumentRecord } from './documentRecord';
 import type { DocumentStore, SavedDocument } from './documentStore';
 import { pushRecentFile, removeRecentFile } from './recentFiles';
+import { markdownProposal } from './savePaths';
 
 export interface LoadOptions {
   /** Opened from outside the program (command line, second launch, a drop). */
@@ -80,7 +81,9 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       if (epoch === mine) {
         removeRecentFile(deps.settings, path);
         if (!external && deps.settings.lastFile.get() === path) deps.settings.lastFile.set(undefined);
-        deps.notices.error(failure);
+        // Opening a file that is not there is no moved document: say that it does not exist.
+        const reason = isMissingFileError(failure) ? t('error.pathNotFound') : failure;
+        deps.notices.error(fileFailureText('open', path, reason));
       }
       return null;
     }
@@ -157,7 +160,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     let target = doc.path;
     try {
       if (!target) {
-        target = await deps.saveMarkdownDialog();
+        target = await deps.saveMarkdownDialog(markdownProposal(null, t('tree.untitledFile')));
         if (!target) return null;
       }
       const clash = store.getState().tabs.find((other) => other.id !== id && pathsEqual(other.path, target));
@@ -182,7 +185,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     } catch (failure) {
       if (isMissingFileError(failure)) store.setExternalStatus(id, 'unavailable');
       else if (hostErrorCode(failure) === 'file_changed') store.setExternalStatus(id, 'conflict');
-      deps.notices.error(failure);
+      deps.notices.error(target ? fileFailureText('save', target, failure) : failure);
       return null;
     }
   }
@@ -199,8 +202,9 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
   /** Writes the active tab to a new path in UTF-8 without byte order mark. */
   async function saveAs(): Promise<string | null> {
     const doc = store.getActive();
+    let target: string | null = null;
     try {
-      const target = await deps.saveMarkdownDialog(doc.path ?? undefined);
+      target = await deps.saveMarkdownDialog(markdownProposal(doc.path, t('tree.untitledFile')));
       if (!target) return null;
       if (store.getState().tabs.some((other) => other.id !== doc.id && pathsEqual(other.path, target))) {
         deps.notices.error(t('tabs.pathOpen'));
@@ -213,7 +217,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       afterSave(doc.id, target);
       return target;
     } catch (failure) {
-      deps.notices.error(failure);
+      deps.notices.error(target ? fileFailureText('save', target, failure) : failure);
       return null;
     }
   }

@@ -5,11 +5,13 @@
 import type { EditorHandle } from '../../editor/editorProps';
 import { findRenamedFile, readTextFile, writeTextFile } from '../host/commands';
 import type { TextEncoding, TextFileContent } from '../host/records';
-import { destroyWindow, openMarkdownDialog, saveMarkdownDialog, setWindowTitle } from '../platformServices';
+import { destroyWindow, openMarkdownDialog, setWindowTitle } from '../platformServices';
 import { settings } from '../settings/settingsTable';
 import { waitForSettingsSaves } from '../settings/store';
 import { currentLanguage } from '../settings/language';
 import { windowTitle } from '../frame/windowTitle';
+import type { SaveProposal } from './savePaths';
+import { askSaveTarget } from './saveTarget';
 
 /** The answer to "Save changes to …?". */
 export type SaveChoice = 'save' | 'discard' | 'cancel';
@@ -25,7 +27,8 @@ export interface DocumentDeps {
   writeTextFile(path: string, content: string, encoding: TextEncoding, expectedContent?: string): Promise<string | null>;
   findRenamedFile(path: string, identity: string): Promise<string | null>;
   openMarkdownDialog(): Promise<string | null>;
-  saveMarkdownDialog(defaultPath?: string): Promise<string | null>;
+  /** The path to save Markdown to, asked with the proposal (null: cancelled). */
+  saveMarkdownDialog(proposal: SaveProposal): Promise<string | null>;
   /** Asks whether to save a dirty document before it goes. */
   askSaveChanges(name: string): Promise<SaveChoice>;
   notices: Notices;
@@ -64,7 +67,7 @@ export function defaultDocumentDeps(shell: Pick<DocumentDeps, 'askSaveChanges' |
     writeTextFile,
     findRenamedFile,
     openMarkdownDialog,
-    saveMarkdownDialog,
+    saveMarkdownDialog: (proposal) => askSaveTarget('Markdown', proposal),
     setTitle: (path) => void setWindowTitle(windowTitle(path, currentLanguage())).catch(() => undefined),
     waitBeforeClosing: waitForSettingsSaves,
     destroyWindow,

@@ -12,7 +12,8 @@ const { exportPdf, writeFile } = await import('../host/commands');
 const { errorText } = await import('../host/errors');
 const { isWritePending } = await import('../host/pendingWrites');
 const { t } = await import('../../locales');
-const { createExportActions, pdfFileName } = await import('./exportActions');
+const { createExportActions } = await import('./exportActions');
+const { settingsStore } = await import('../settings/store');
 type ExportDeps = import('./exportActions').ExportDeps;
 type ExportSource = import('./exportActions').ExportSource;
 
@@ -40,6 +41,7 @@ function setUp(source: ExportSource | null, answers: { html?: string | null; pdf
 
 beforeEach(() => {
   bridge.invoke.mockReset();
+  settingsStore.write('marlune.locale', 'en');
 });
 
 describe('Export HTML', () => {
@@ -73,35 +75,32 @@ describe('Export HTML', () => {
     expect(notices.error).not.toHaveBeenCalled();
   });
 
-  it('shows a failed write as an error and no success', async () => {
+  it('shows a failed write as an error naming the file, and no success', async () => {
     bridge.invoke.mockRejectedValue('Permission denied (os error 13)');
     const { actions, notices } = setUp({ content: 'x', path: null }, { html: '/ro/x.html' });
     expect(await actions.exportHtml()).toBeNull();
-    expect(notices.error).toHaveBeenCalledWith('Permission denied (os error 13)');
+    expect(notices.error).toHaveBeenCalledWith('Could not export “x.html”: Permission denied.');
     expect(notices.success).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['/d/Notes.md', { defaultPath: '/d/Notes.html' }],
+    [null, { fileName: 'Untitled.html' }],
+  ])('proposes the name and folder for %s', async (path, proposal) => {
+    const { actions, deps } = setUp({ content: 'x', path });
+    await actions.exportHtml();
+    expect(deps.saveHtmlDialog).toHaveBeenCalledWith(proposal);
   });
 });
 
 describe('Export PDF', () => {
-  it.each([
-    ['/d/Notes.md', 'Notes.pdf'],
-    ['/d/Report.MARKDOWN', 'Report.pdf'],
-    ['C:\\docs\\todo.Txt', 'todo.pdf'],
-    ['/d/x.md.md', 'x.md.pdf'],
-    ['/d/archive.tar', 'archive.tar.pdf'],
-    ['/d/markdown', 'markdown.pdf'],
-    [null, 'document.pdf'],
-  ])('proposes %s as %s', (path, name) => {
-    expect(pdfFileName(path)).toBe(name);
-  });
-
   it('hands the export document to the host and shows its refusal in words', async () => {
     bridge.invoke.mockRejectedValue('pdf_export_unsupported');
-    const { actions, deps, notices } = setUp({ content: '# Hi', path: null }, { pdf: '/out/document.pdf' });
+    const { actions, deps, notices } = setUp({ content: '# Hi', path: '/d/Report.markdown' }, { pdf: '/out/Report.pdf' });
     expect(await actions.exportPdf()).toBeNull();
-    expect(deps.savePdfDialog).toHaveBeenCalledWith('document.pdf');
-    expect(bridge.invoke).toHaveBeenCalledWith('export_pdf', { path: '/out/document.pdf', html: '<html># Hi</html>' });
-    expect(errorText(notices.error.mock.calls[0][0])).toBe(t('error.pdfExportUnsupported'));
+    expect(deps.savePdfDialog).toHaveBeenCalledWith({ defaultPath: '/d/Report.pdf' });
+    expect(bridge.invoke).toHaveBeenCalledWith('export_pdf', { path: '/out/Report.pdf', html: '<html># Hi</html>' });
+    expect(errorText(notices.error.mock.calls[0][0])).toBe(`Could not export “Report.pdf”: ${t('error.pdfExportUnsupported')}`);
     expect(notices.success).not.toHaveBeenCalled();
   });
 

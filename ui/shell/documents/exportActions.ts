@@ -6,7 +6,9 @@
 import { t } from '../../locales';
 import type { ImageDataUrls, LocalImageReader, markdownToHtml } from '../../render/export';
 import type { ExportMode } from '../../render/exportThemes';
+import { fileFailureText } from '../host/errors';
 import type { Notices } from './documentDeps';
+import { exportProposal, type SaveProposal } from './savePaths';
 
 /** The document being exported: its text and its file, if it has one. */
 export interface ExportSource {
@@ -22,8 +24,9 @@ export interface ExportModule {
 export interface ExportDeps {
   /** The active document, or null when there is none to export (the welcome screen). */
   activeDocument(): ExportSource | null;
-  saveHtmlDialog(): Promise<string | null>;
-  savePdfDialog(fileName: string): Promise<string | null>;
+  /** The path to export to, asked with the proposal (null: cancelled). */
+  saveHtmlDialog(proposal: SaveProposal): Promise<string | null>;
+  savePdfDialog(proposal: SaveProposal): Promise<string | null>;
   loadExportModule(): Promise<ExportModule>;
   /** Data URLs of the document's pasted images that are not saved yet, by relative path. */
   pendingImages(source: ExportSource): ImageDataUrls;
@@ -35,14 +38,6 @@ export interface ExportDeps {
   writeFile(path: string, content: string): Promise<void>;
   exportPdf(path: string, html: string): Promise<void>;
   notices: Notices;
-}
-
-const MARKDOWN_EXTENSION = /\.(?:md|markdown|txt)$/i;
-
-/** The proposed PDF name: the document's file name without its Markdown extension, plus ".pdf". */
-export function pdfFileName(path: string | null): string {
-  const name = path ? path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1) : 'document.md';
-  return `${name.replace(MARKDOWN_EXTENSION, '')}.pdf`;
 }
 
 export type ExportActions = ReturnType<typeof createExportActions>;
@@ -72,23 +67,28 @@ export function createExportActions(deps: ExportDeps) {
   ): Promise<string | null> {
     const source = deps.activeDocument();
     if (!source) return null;
+    let target: string | null = null;
     try {
-      const target = await askTarget(source);
+      target = await askTarget(source);
       if (!target) return null;
       await deliver(target, await buildDocument(source));
       deps.notices.success(t('toast.exported'));
       return target;
     } catch (failure) {
-      deps.notices.error(failure);
+      deps.notices.error(target ? fileFailureText('export', target, failure) : failure);
       return null;
     }
   }
 
-  /** Writes the export document to a file the user chooses. */
-  const exportHtml = () => runExport(() => deps.saveHtmlDialog(), deps.writeFile);
+  const untitled = () => t('tree.untitledFile');
 
-  /** Hands the export document to the host to print as PDF. */
-  const exportPdf = () => runExport((source) => deps.savePdfDialog(pdfFileName(source.path)), deps.exportPdf);
+  /** Writes the export document to a file the user chooses (proposed: NAME.html beside the document). */
+  const exportHtml = () =>
+    runExport((source) => deps.saveHtmlDialog(exportProposal(source.path, 'html', untitled())), deps.writeFile);
+
+  /** Hands the export document to the host to print as PDF (proposed: NAME.pdf beside the document). */
+  const exportPdf = () =>
+    runExport((source) => deps.savePdfDialog(exportProposal(source.path, 'pdf', untitled())), deps.exportPdf);
 
   return { exportHtml, exportPdf };
 }

@@ -4,7 +4,7 @@
  */
 import { createLocalImageReader, type ImageDataUrls } from '../../render/embedImages';
 import { exportPdf, writeFile } from '../host/commands';
-import { localFileUrl, saveHtmlDialog, savePdfDialog } from '../platformServices';
+import { localFileUrl } from '../platformServices';
 import { resolveColorTheme } from '../settings/colorTheme';
 import { currentLanguage } from '../settings/language';
 import { settings } from '../settings/settingsTable';
@@ -12,6 +12,7 @@ import { isPlaceholder } from './documentRecord';
 import { documentStore } from './documentShell';
 import { createExportActions } from './exportActions';
 import { toastNotices } from './notices';
+import { askSaveTarget } from './saveTarget';
 
 // Pasted images wait in memory only once image pasting keeps them there; until then every
 // image a document names is a file on disk.
@@ -22,8 +23,8 @@ export const exportActions = createExportActions({
     const doc = documentStore.getActive();
     return isPlaceholder(doc) ? null : { content: doc.content, path: doc.path };
   },
-  saveHtmlDialog: () => saveHtmlDialog(),
-  savePdfDialog: (fileName) => savePdfDialog(fileName),
+  saveHtmlDialog: (proposal) => askSaveTarget('HTML', proposal),
+  savePdfDialog: (proposal) => askSaveTarget('PDF', proposal),
   loadExportModule: () => import('../../render/export'),
   pendingImages: () => NO_PENDING_IMAGES,
   readLocalImage: createLocalImageReader(localFileUrl),

@@ -9,8 +9,11 @@ import { dialogs } from '../frame/dialogService';
 import { isAnyModalOpen } from '../frame/Modal';
 import type { ShortcutHandlers } from '../menus/keyDispatcher';
 import type { MenuCommands, MenuState } from '../menus/menuTree';
+import { shortcutsDialog } from '../menus/ShortcutsDialogHost';
 import { announceMode, stepZoom, toggleFullscreen } from '../menus/viewActions';
 import { currentPlatform } from '../platform';
+import { closeWindow } from '../platformServices';
+import { currentLanguage, setLanguage } from '../settings/language';
 import { setMarkdownTheme } from '../settings/markdownTheme';
 import { settings } from '../settings/settingsTable';
 import { documentActions, documentStore, editorCommands } from './documentShell';
@@ -31,7 +34,6 @@ export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
   'sidebarRecent',
   'find',
   'findReplace',
-  'shortcuts',
   'checkUpdates',
 ]);
 
@@ -69,9 +71,12 @@ export const menuCommands: MenuCommands = {
   toggleTypewriterMode,
   showSidebarTab: nothing,
   setMarkdownTheme: (id) => setMarkdownTheme(id),
-  showShortcuts: nothing,
+  showShortcuts: () => shortcutsDialog.show(),
   checkUpdates: nothing,
   showAbout: () => dialogs.showAbout(),
+  setLanguage: (language) => setLanguage(language),
+  // A close request, as the title bar's close button makes: the closing flow decides.
+  quit: () => void closeWindow().catch((failure: unknown) => toastNotices.error(failure)),
 };
 
 export const shortcutHandlers: ShortcutHandlers = {
@@ -93,12 +98,16 @@ export const shortcutHandlers: ShortcutHandlers = {
   fullscreen: () => void toggleFullscreen().catch((failure: unknown) => toastNotices.error(failure)),
   zoomIn: () => void stepZoom(1),
   zoomOut: () => void stepZoom(-1),
+  quit: menuCommands.quit,
 };
 
 /** The modals open now, as the dispatcher wants to know them. */
 export function openModals(): ['confirm'] | [] {
   return isAnyModalOpen() ? ['confirm'] : [];
 }
+
+/** The settings `menuState` reads: the menu bar is rebuilt whenever one of them changes. */
+export const MENU_SETTINGS = [settings.recent, settings.sidebarTab, settings.markdownTheme, settings.locale] as const;
 
 /** What the menus show for the current documents. */
 export function menuState(state: DocumentState): MenuState {
@@ -114,6 +123,7 @@ export function menuState(state: DocumentState): MenuState {
     focusMode: state.focusMode,
     typewriterMode: state.typewriterMode,
     markdownTheme: settings.markdownTheme.get(),
+    language: currentLanguage(),
     unavailable: UNAVAILABLE_ENTRIES,
     t: (key) => t(key),
   };

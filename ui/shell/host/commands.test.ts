@@ -57,7 +57,7 @@ describe('mapped failures', () => {
   });
 
   it('passes a failure outside the table on unchanged', async () => {
-    const sentence = 'Permission denied (os error 13)';
+    const sentence = 'Not a directory (os error 20)';
     bridge.invoke.mockRejectedValue(sentence);
     const failure = await commands.createDir('/notes', 'x').catch((e: unknown) => e);
     expect(failure).toBe(sentence);

@@ -1,10 +1,13 @@
 /**
  * Host error codes turned into localised messages. A mapped failure is a `HostError` that
- * keeps its code, so a caller can still respond to one code; everything the table does not
- * know (host sentences, system texts) passes on unchanged and is shown as it is.
+ * keeps its code, so a caller can still respond to one code. The common system failures,
+ * which the host reports as the system's text and number ("Permission denied (os error
+ * 13)", in whatever language the system speaks), are shown in the interface's language by
+ * their number; everything else (host sentences, other system texts) is shown as it is.
  */
 import { translate, type LocaleKey } from '../../locales/translate';
 import { currentLanguage } from '../settings/language';
+import { fileNameOf } from '../frame/windowTitle';
 
 /** The host error codes the interface translates, with their locale keys. */
 export const ERROR_CODE_KEYS = {
@@ -65,9 +68,52 @@ export function mapReadFailure(failure: unknown): unknown {
   return String(failure) === 'file_not_found' ? new MissingFileError() : mapHostFailure(failure);
 }
 
-/** The text shown for a failure: a string as it is, an error's message, else its string form. */
-export function errorText(failure: unknown): string {
+/** The system error numbers the interface explains in its own words, with their locale keys. */
+export const SYSTEM_ERROR_KEYS: Readonly<Record<number, LocaleKey>> = {
+  1: 'error.permissionDenied', // EPERM
+  2: 'error.pathNotFound', // ENOENT
+  13: 'error.permissionDenied', // EACCES
+  21: 'error.isFolder', // EISDIR
+  27: 'error.fileTooLarge', // EFBIG
+  28: 'error.noSpace', // ENOSPC
+  30: 'error.readOnlyFileSystem', // EROFS
+  36: 'error.nameTooLong', // ENAMETOOLONG
+  122: 'error.noSpace', // EDQUOT: the user's share of the disk is used up
+};
+
+/** The system error number at the end of a host's system text, or undefined. */
+export function systemErrorNumber(text: string): number | undefined {
+  const match = /\(os error (\d+)\)$/.exec(text);
+  return match ? Number(match[1]) : undefined;
+}
+
+function rawText(failure: unknown): string {
   if (typeof failure === 'string') return failure;
   if (failure instanceof Error && failure.message !== '') return failure.message;
   return String(failure);
+}
+
+/**
+ * The text shown for a failure: a string as it is, an error's message, else its string
+ * form; a known system failure in the interface's language instead of the system's text.
+ */
+export function errorText(failure: unknown): string {
+  const text = rawText(failure);
+  const number = systemErrorNumber(text);
+  const key = number === undefined ? undefined : SYSTEM_ERROR_KEYS[number];
+  return key ? translate(currentLanguage(), key) : text;
+}
+
+/** What failed on a file, for the notice that names it. */
+export type FileTask = 'open' | 'save' | 'export';
+
+const FILE_TASK_KEYS: Readonly<Record<FileTask, LocaleKey>> = {
+  open: 'error.openFailed',
+  save: 'error.saveFailed',
+  export: 'error.exportFailed',
+};
+
+/** The notice for a failed open, save or export: the file's name and why it failed. */
+export function fileFailureText(task: FileTask, path: string, failure: unknown): string {
+  return translate(currentLanguage(), FILE_TASK_KEYS[task], { name: fileNameOf(path), message: errorText(failure) });
 }

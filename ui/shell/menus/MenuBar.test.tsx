@@ -28,7 +28,15 @@ function menus(run = vi.fn(), disabledRun = vi.fn()): Menu[] {
         { kind: 'submenu', id: 'recent', label: 'Open Recent', entries: [{ kind: 'item', id: 'r1', label: 'a.md', title: '/a.md', run }] },
       ],
     },
-    { id: 'view', label: 'View', entries: [{ kind: 'item', id: 'sidebar', label: 'Sidebar', checked: true, run }] },
+    {
+      id: 'view',
+      label: 'View',
+      entries: [
+        { kind: 'item', id: 'sidebar', label: 'Sidebar', checked: true, run },
+        { kind: 'item', id: 'language:zh', label: '中文', checked: false, radio: true, run },
+        { kind: 'item', id: 'language:en', label: 'English', checked: true, radio: true, run },
+      ],
+    },
   ];
 }
 
@@ -49,6 +57,12 @@ describe('MenuBar', () => {
     fire(title('view'), 'mouseenter');
     expect(openPanel()!.textContent).toContain('Sidebar');
     expect(root.querySelector('[data-menu-id="sidebar"]')!.getAttribute('aria-checked')).toBe('true');
+    const roles = [...root.querySelectorAll('[data-menu-id^="language:"]')].map((e) => [e.getAttribute('role'), e.getAttribute('aria-checked')]);
+    expect(roles).toEqual([
+      ['menuitemradio', 'false'],
+      ['menuitemradio', 'true'],
+    ]);
+    expect(root.querySelector('[data-menu-id="sidebar"]')!.getAttribute('role')).toBe('menuitemcheckbox');
     act(() => title('view').click());
     expect(openPanel()).toBeNull();
   });

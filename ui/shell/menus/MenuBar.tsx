@@ -17,7 +17,7 @@ function MenuItemRow({ entry, onRun }: { entry: MenuItem; onRun: (entry: MenuIte
   return (
     <div
       class={'menu__item' + (entry.disabled ? ' menu__item--disabled' : '')}
-      role={checkable ? 'menuitemcheckbox' : 'menuitem'}
+      role={checkable ? (entry.radio ? 'menuitemradio' : 'menuitemcheckbox') : 'menuitem'}
       aria-checked={checkable ? entry.checked : undefined}
       aria-disabled={entry.disabled || undefined}
       title={entry.title}

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { createSettingsStore } from '../settings/store';
 import { createSettings } from '../settings/settingsTable';
 import { decideShortcut, installShortcutDispatcher, beginShortcutRecording, type ModalName, type ShortcutHandlers } from './keyDispatcher';
-import { SHORTCUT_ACTIONS } from './shortcuts';
+import { FIXED_SHORTCUTS, SHORTCUT_ACTIONS } from './shortcuts';
 import { createShortcutStore } from './shortcutStore';
 import { nextZoom, stepZoom } from './viewActions';
 
@@ -35,7 +35,9 @@ describe('the window dispatcher', () => {
   let settingsStore: ReturnType<typeof createSettingsStore>;
 
   beforeEach(() => {
-    handlers = Object.fromEntries(SHORTCUT_ACTIONS.map((action) => [action, vi.fn()])) as unknown as ShortcutHandlers;
+    handlers = Object.fromEntries(
+      [...SHORTCUT_ACTIONS, ...Object.keys(FIXED_SHORTCUTS)].map((action) => [action, vi.fn()]),
+    ) as unknown as ShortcutHandlers;
     modals = [];
     settingsStore = createSettingsStore({ hasHost: () => false, storage: () => undefined });
     const store = createShortcutStore(createSettings(settingsStore), () => false);
@@ -67,6 +69,15 @@ describe('the window dispatcher', () => {
     press({ key: '=', code: 'Equal', ctrlKey: true });
     press({ key: '+', code: 'Equal', ctrlKey: true, shiftKey: true });
     expect(handlers.zoomIn).toHaveBeenCalledTimes(2);
+  });
+
+  test('Ctrl+Q quits, unless a dialog is open', () => {
+    expect(press({ key: 'q', code: 'KeyQ', ctrlKey: true }).defaultPrevented).toBe(true);
+    expect(handlers.quit).toHaveBeenCalledTimes(1);
+    modals = ['about'];
+    expect(press({ key: 'q', code: 'KeyQ', ctrlKey: true }).defaultPrevented).toBe(false);
+    expect(press({ key: 'q', code: 'KeyQ' }).defaultPrevented).toBe(false);
+    expect(handlers.quit).toHaveBeenCalledTimes(1);
   });
 
   test('a rebound shortcut fires its action and the old one goes on', () => {

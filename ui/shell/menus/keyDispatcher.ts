@@ -6,7 +6,15 @@
 import { useEffect, useRef } from 'preact/hooks';
 
 import { isMac } from '../platform';
-import { SHORTCUT_ACTIONS, shortcutFromEvent, type ShortcutAction, type ShortcutKeyEvent, type ShortcutMap } from './shortcuts';
+import {
+  FIXED_SHORTCUTS,
+  SHORTCUT_ACTIONS,
+  shortcutFromEvent,
+  type FixedShortcutAction,
+  type ShortcutAction,
+  type ShortcutKeyEvent,
+  type ShortcutMap,
+} from './shortcuts';
 import { shortcutStore, type ShortcutStore } from './shortcutStore';
 
 /** The dialogs and panels that count as an open modal for the dispatcher (the AI dialog does not). */
@@ -26,20 +34,32 @@ export type ModalName =
   | 'quickOpen'
   | 'documentSearch';
 
+/** An action the dispatcher runs: a rebindable one or one with a fixed shortcut. */
+export type DispatchedAction = ShortcutAction | FixedShortcutAction;
+
+const FIXED_ACTIONS = Object.keys(FIXED_SHORTCUTS) as FixedShortcutAction[];
+
 /** What the dispatcher does with a key press. */
 export interface ShortcutDecision {
   /** The matched action. */
-  action: ShortcutAction;
+  action: DispatchedAction;
   /** Prevent the key's default and stop it here. */
   consume: boolean;
   /** Carry the action out. */
   run: boolean;
 }
 
-/** The first action whose binding equals the press's shortcut text, or null. */
-export function matchShortcut(map: ShortcutMap, shortcut: string | null): ShortcutAction | null {
+/**
+ * The first rebindable action whose binding equals the press's shortcut text, else the
+ * fixed-shortcut action with that text, or null.
+ */
+export function matchShortcut(map: ShortcutMap, shortcut: string | null): DispatchedAction | null {
   if (shortcut === null) return null;
-  return SHORTCUT_ACTIONS.find((action) => map[action] === shortcut) ?? null;
+  return (
+    SHORTCUT_ACTIONS.find((action) => map[action] === shortcut) ??
+    FIXED_ACTIONS.find((action) => FIXED_SHORTCUTS[action] === shortcut) ??
+    null
+  );
 }
 
 /**
@@ -47,7 +67,7 @@ export function matchShortcut(map: ShortcutMap, shortcut: string | null): Shortc
  * The search keys are always consumed, and work while only their own panel is open;
  * every other action works only without a modal, and otherwise leaves the key to it.
  */
-export function decideShortcut(action: ShortcutAction | null, openModals: readonly ModalName[]): ShortcutDecision | null {
+export function decideShortcut(action: DispatchedAction | null, openModals: readonly ModalName[]): ShortcutDecision | null {
   if (action === null) return null;
   const onlyOpen = (allowed: ModalName) => openModals.every((name) => name === allowed);
   switch (action) {
@@ -61,8 +81,8 @@ export function decideShortcut(action: ShortcutAction | null, openModals: readon
   }
 }
 
-/** What each rebindable action does. */
-export type ShortcutHandlers = Record<ShortcutAction, () => void>;
+/** What each action does. */
+export type ShortcutHandlers = Record<DispatchedAction, () => void>;
 
 /** What the dispatcher is told by the shell. */
 export interface ShortcutDispatcherOptions {
@@ -119,7 +139,7 @@ export function useShortcutDispatcher(options: ShortcutDispatcherOptions): void 
     () =>
       installShortcutDispatcher({
         handlers: Object.fromEntries(
-          SHORTCUT_ACTIONS.map((action) => [action, () => latest.current.handlers[action]()]),
+          [...SHORTCUT_ACTIONS, ...FIXED_ACTIONS].map((action) => [action, () => latest.current.handlers[action]()]),
         ) as ShortcutHandlers,
         openModals: () => latest.current.openModals(),
         store: options.store,

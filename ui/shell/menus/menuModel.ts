@@ -10,6 +10,8 @@ export interface MenuItem {
   shortcut?: string;
   /** Set for checkable entries: whether the check mark shows. */
   checked?: boolean;
+  /** A checkable entry that is one of a group of choices (reported as a radio item). */
+  radio?: boolean;
   disabled?: boolean;
   /** Tooltip. */
   title?: string;

@@ -15,6 +15,7 @@ const state = (over: Partial<MenuState> = {}): MenuState => ({
   focusMode: false,
   typewriterMode: false,
   markdownTheme: 'github',
+  language: 'en',
   t: (key) => translate('en', key),
   ...over,
 });
@@ -100,7 +101,7 @@ describe('menu tree', () => {
       allItems(menu(menus, id).entries)
         .filter((i) => i.checked)
         .map((i) => i.id);
-    expect(checked('view')).toEqual(['toggleSidebar', 'source', 'focusMode', 'sidebarOutline']);
+    expect(checked('view')).toEqual(['toggleSidebar', 'source', 'focusMode', 'sidebarOutline', 'language:en']);
     expect(checked('theme')).toEqual(['theme:nord']);
     entry(menus, 'paragraph', 'heading2').run();
     entry(menus, 'theme', 'themeSettings').run();
@@ -108,6 +109,33 @@ describe('menu tree', () => {
     expect(commands.runEditorAction).toHaveBeenCalledWith('heading2');
     expect(commands.openSettings).toHaveBeenCalledWith('appearance');
     expect(commands.setMarkdownTheme).toHaveBeenCalledWith('vue');
+  });
+
+  test.each(['zh', 'en'] as const)('View offers the two languages as a radio pair ticked by %s', (language) => {
+    const commands = fakeCommands();
+    const menus = buildMenuTree(state({ language }), commands as unknown as MenuCommands);
+    const view = menu(menus, 'view').entries;
+    const pair = view.slice(-2);
+    expect(view[view.length - 3]).toEqual({ kind: 'separator' });
+    expect(pair).toMatchObject([
+      { id: 'language:zh', label: '中文', radio: true, checked: language === 'zh' },
+      { id: 'language:en', label: 'English', radio: true, checked: language === 'en' },
+    ]);
+    entry(menus, 'view', language === 'zh' ? 'language:en' : 'language:zh').run();
+    expect(commands.setLanguage).toHaveBeenCalledWith(language === 'zh' ? 'en' : 'zh');
+  });
+
+  test.each([
+    ['linux', 'Ctrl+Q'],
+    ['mac', '⌘+Q'],
+  ] as const)('File ends with Quit (%s: %s), which runs the closing flow', (platform, shortcut) => {
+    const commands = fakeCommands();
+    const menus = buildMenuTree(state({ platform }), commands as unknown as MenuCommands);
+    const file = menu(menus, 'file').entries;
+    expect(file[file.length - 1]).toMatchObject({ id: 'quit', label: 'Quit', shortcut });
+    expect(file[file.length - 2]).toEqual({ kind: 'separator' });
+    entry(menus, 'file', 'quit').run();
+    expect(commands.quit).toHaveBeenCalledOnce();
   });
 
   test('unavailable features are shown disabled', () => {

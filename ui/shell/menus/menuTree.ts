@@ -4,10 +4,11 @@
  * the entries that would change it are disabled.
  */
 import type { EditorActionId } from '../../editor/actionIds';
-import type { LocaleKey } from '../../locales/translate';
+import type { Language, LocaleKey } from '../../locales/translate';
 import type { Platform } from '../platform';
 import { MARKDOWN_THEME_GROUPS, type MarkdownThemeId } from '../settings/markdownThemes';
 import type { SidebarTab } from '../settings/settingsTable';
+import { languageEntries } from './languageMenu';
 import type { Menu, MenuEntry, MenuItem } from './menuModel';
 import { findReplaceMenuLabel, primaryLabel, redoLabel } from './shortcuts';
 import { fileNameOf } from '../frame/windowTitle';
@@ -33,6 +34,8 @@ export interface MenuState {
   focusMode: boolean;
   typewriterMode: boolean;
   markdownTheme: MarkdownThemeId;
+  /** The interface language. */
+  language: Language;
   /** Entry ids whose features are not available yet; shown disabled. */
   unavailable?: ReadonlySet<string>;
   t: (key: LocaleKey) => string;
@@ -65,6 +68,10 @@ export interface MenuCommands {
   showShortcuts(): void;
   checkUpdates(): void;
   showAbout(): void;
+  /** Stores and applies an interface language. */
+  setLanguage(language: Language): void;
+  /** Closes the window through its closing flow, as its close button does. */
+  quit(): void;
 }
 
 const SEPARATOR: MenuEntry = { kind: 'separator' };
@@ -116,6 +123,8 @@ export function buildMenuTree(state: MenuState, commands: MenuCommands): Menu[] 
     item('exportPdf', 'menu.exportPdf', commands.exportPdf, { disabled: state.platform === 'linux' }),
     SEPARATOR,
     item('settings', 'menu.settings', () => commands.openSettings('general'), { shortcut: key(',') }),
+    SEPARATOR,
+    item('quit', 'menu.quit', commands.quit, { shortcut: key('Q') }),
   ];
 
   const edit: MenuEntry[] = [
@@ -196,6 +205,8 @@ export function buildMenuTree(state: MenuState, commands: MenuCommands): Menu[] 
     item('sidebarFiles', 'menu.files', () => commands.showSidebarTab('files'), { checked: sidebarOn('files') }),
     item('sidebarOutline', 'menu.outline', () => commands.showSidebarTab('outline'), { checked: sidebarOn('outline') }),
     item('sidebarRecent', 'menu.recent', () => commands.showSidebarTab('recent'), { checked: sidebarOn('recent') }),
+    SEPARATOR,
+    ...languageEntries(state.language, commands.setLanguage, t),
   ];
 
   const theme: MenuEntry[] = [];

@@ -32,7 +32,10 @@ export function shortcutGroups(map: ShortcutMap, mac: boolean): ShortcutGroup[] 
   return [
     {
       title: 'shortcuts.file',
-      rows: (['new', 'open', 'save', 'saveAs', 'closeFile', 'reopenClosed', 'quickOpen', 'settings'] as const).map(bound),
+      rows: [
+        ...(['new', 'open', 'save', 'saveAs', 'closeFile', 'reopenClosed', 'quickOpen', 'settings'] as const).map(bound),
+        fixed('menu.quit', key('Q')),
+      ],
     },
     {
       title: 'shortcuts.edit',

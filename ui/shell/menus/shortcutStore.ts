@@ -1,6 +1,6 @@
 /**
  * The page's shortcut map: read from the `pindrel.shortcuts` setting, written whole on
- * every change, and announced to the dispatcher, the menus and the dialogs.
+ * every change, and announced (whoever changed the setting) to the menus and the dialogs.
  */
 import { useEffect, useState } from 'preact/hooks';
 
@@ -24,20 +24,16 @@ export function createShortcutStore(
   settings: Pick<Settings, 'shortcuts'> = pageSettings,
   mac: () => boolean = isMac,
 ): ShortcutStore {
-  const listeners = new Set<MapListener>();
   const store: ShortcutStore = {
     get: () => readShortcutMap(settings.shortcuts.get(), mac()),
     set(map) {
       settings.shortcuts.set({ ...map });
-      const current = store.get();
-      for (const listener of [...listeners]) listener(current);
     },
     restoreDefaults() {
       store.set(defaultShortcuts(mac()));
     },
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
+    subscribe(listener: MapListener) {
+      return settings.shortcuts.subscribe(() => listener(store.get()));
     },
   };
   return store;

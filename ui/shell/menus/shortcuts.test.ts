@@ -124,6 +124,17 @@ describe('defaults and stored maps', () => {
     expect(JSON.parse(store.read('pindrel.shortcuts')!)).toEqual(defaultShortcuts(false));
     expect(seen).toEqual(['F12', 'Mod+S']);
   });
+
+  test('a change of the setting made elsewhere is announced too', () => {
+    const store = createSettingsStore({ hasHost: () => false, storage: () => undefined });
+    const shortcuts = createShortcutStore(createSettings(store), () => false);
+    const seen: string[] = [];
+    const stop = shortcuts.subscribe((map) => seen.push(map.save));
+    store.write('pindrel.shortcuts', JSON.stringify({ save: 'F10' }));
+    stop();
+    store.remove('pindrel.shortcuts');
+    expect(seen).toEqual(['F10']);
+  });
 });
 
 describe('conflicts and recording', () => {
@@ -143,6 +154,7 @@ describe('conflicts and recording', () => {
     [press('ctrl', 'y', 'KeyY'), false, { kind: 'conflict', actionKey: 'shortcuts.redo' }],
     [press('meta', 'y', 'KeyY'), true, { kind: 'accept', shortcut: 'Mod+Y' }],
     [press('', 'F2', 'F2'), false, { kind: 'conflict', actionKey: 'tree.rename' }],
+    [press('ctrl', 'q', 'KeyQ'), false, { kind: 'conflict', actionKey: 'menu.quit' }],
     [press('ctrl', 's', 'KeyS'), false, { kind: 'accept', shortcut: 'Mod+S' }],
     [press('', 'Escape', 'Escape'), false, { kind: 'cancel' }],
     [press('ctrl', 'Escape', 'Escape'), false, { kind: 'cancel' }],

@@ -31,6 +31,14 @@ export const SHORTCUT_ACTIONS = [
 /** One rebindable action id. */
 export type ShortcutAction = (typeof SHORTCUT_ACTIONS)[number];
 
+/** Shell actions whose shortcut is fixed (not rebindable), with that shortcut. */
+export const FIXED_SHORTCUTS = {
+  quit: 'Mod+Q',
+} as const;
+
+/** One fixed-shortcut action id. */
+export type FixedShortcutAction = keyof typeof FIXED_SHORTCUTS;
+
 /** One shortcut text per rebindable action. */
 export type ShortcutMap = Record<ShortcutAction, string>;
 
@@ -104,6 +112,7 @@ export function reservedShortcuts(mac: boolean): ReadonlyMap<string, LocaleKey> 
     ['Mod+Shift+M', 'menu.mathBlock'],
     ['F2', 'tree.rename'],
     ['F5', 'tree.refresh'],
+    [FIXED_SHORTCUTS.quit, 'menu.quit'],
   ];
   return new Map(entries);
 }

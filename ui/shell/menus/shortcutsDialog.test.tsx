@@ -8,6 +8,7 @@ import { createSettings } from '../settings/settingsTable';
 import { shortcutGroups } from './shortcutRows';
 import { defaultShortcuts } from './shortcuts';
 import { ShortcutsDialog } from './ShortcutsDialog';
+import { createShortcutsDialogState, ShortcutsDialogHost } from './ShortcutsDialogHost';
 import { createShortcutStore } from './shortcutStore';
 
 const rowKeys = (mac: boolean, map = defaultShortcuts(mac)) =>
@@ -17,7 +18,8 @@ describe('shortcut rows', () => {
   test('seven groups; rebindable rows follow the map, fixed rows do not', () => {
     const map = { ...defaultShortcuts(false), save: 'F12', toggleSidebar: 'Alt+B' };
     const keys = rowKeys(false, map);
-    expect(shortcutGroups(map, false).map((g) => g.rows.length)).toEqual([8, 10, 6, 11, 11, 7, 5]);
+    expect(shortcutGroups(map, false).map((g) => g.rows.length)).toEqual([9, 10, 6, 11, 11, 7, 5]);
+    expect(keys['shortcuts.file/menu.quit']).toBe('Ctrl+Q');
     expect(keys['shortcuts.file/shortcuts.save']).toBe('F12');
     expect(keys['shortcuts.view/shortcuts.sidebar']).toBe('Alt+B');
     expect(keys['shortcuts.edit/shortcuts.findReplace']).toBe('Ctrl+H');
@@ -64,5 +66,22 @@ describe('ShortcutsDialog', () => {
     });
     act(() => root.querySelector<HTMLElement>('.shortcuts-dialog__header button')!.click());
     expect(onClose).toHaveBeenCalledTimes(3);
+  });
+});
+
+describe('ShortcutsDialogHost', () => {
+  test('shows the dialog while asked to and hides it when the dialog closes', () => {
+    const root = document.createElement('div');
+    document.body.appendChild(root);
+    const state = createShortcutsDialogState();
+    act(() => render(<ShortcutsDialogHost state={state} />, root));
+    expect(root.querySelector('.shortcuts-dialog')).toBeNull();
+    act(() => state.show());
+    expect(root.querySelector('.shortcuts-dialog')).not.toBeNull();
+    act(() => root.querySelector<HTMLElement>('.shortcuts-dialog__header button')!.click());
+    expect(state.isShown()).toBe(false);
+    expect(root.querySelector('.shortcuts-dialog')).toBeNull();
+    act(() => render(null, root));
+    root.remove();
   });
 });

@@ -74,17 +74,37 @@ afterEach(() => {
 
 describe('language', () => {
   it.each([
-    ['en', 'en', 'en'],
-    ['fr', 'zh', 'zh-CN'],
-    [undefined, 'zh', 'zh-CN'],
-  ])('locale %s applies %s as lang %s and stores it at boot', async (stored, language, tag) => {
+    // stored, the desktop's locale, language applied and stored, lang
+    ['en', 'zh-CN', 'en', 'en'],
+    ['zh', 'en-US', 'zh', 'zh-CN'],
+    ['fr', 'en-US', 'zh', 'zh-CN'],
+    [undefined, 'zh-CN', 'zh', 'zh-CN'],
+    [undefined, 'zh-TW', 'zh', 'zh-CN'],
+    [undefined, 'zh', 'zh', 'zh-CN'],
+    [undefined, 'en-US', 'en', 'en'],
+    [undefined, 'de-DE', 'en', 'en'],
+    [undefined, 'C', 'en', 'en'],
+    [undefined, null, 'en', 'en'],
+  ])('locale %s on a desktop in %s applies %s as lang %s and stores it at boot', async (stored, desktop, language, tag) => {
     loaded = stored === undefined ? {} : { locale: stored };
     const page = await loadPage();
-    page.startup.applySettingsToPage();
+    page.startup.applySettingsToPage(undefined, desktop);
     await page.store.waitForSettingsSaves();
     expect(page.language.currentLanguage()).toBe(language);
     expect(root().lang).toBe(tag);
     expect(savedTrees()).toEqual([{ locale: language }]);
+  });
+
+  it.each([
+    ['zh_CN.UTF-8', 'zh'],
+    ['ZH-hk', 'zh'],
+    ['zhx', 'en'],
+    ['en_US', 'en'],
+    ['', 'en'],
+    [undefined, 'en'],
+  ])('the desktop locale %s means %s', async (tag, language) => {
+    const page = await loadPage();
+    expect(page.language.languageOfLocale(tag)).toBe(language);
   });
 
   it('switching the language stores it, sets lang and tells the listeners', async () => {
@@ -99,14 +119,17 @@ describe('language', () => {
     expect(t('win.close')).toBe('Close');
   });
 
-  it('does not touch an unreadable settings file at boot', async () => {
+  it.each([
+    ['zh-CN', 'zh-CN'],
+    ['en-GB', 'en'],
+  ])('does not touch an unreadable settings file at boot (desktop %s shows %s)', async (desktop, tag) => {
     loaded = new Error('设置文件格式错误: expected value at line 1 column 1');
     const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const page = await loadPage();
     expect(logged).toHaveBeenCalledWith('读取设置失败，将使用默认设置', '设置文件格式错误: expected value at line 1 column 1');
-    page.startup.applySettingsToPage();
+    page.startup.applySettingsToPage(undefined, desktop);
     await page.store.waitForSettingsSaves();
-    expect(root().lang).toBe('zh-CN');
+    expect(root().lang).toBe(tag);
     expect(savedTrees()).toEqual([]);
   });
 });
@@ -205,6 +228,20 @@ describe('editor style and Markdown theme', () => {
     page.editorStyle.applyEditorSettings();
     expect(style.getPropertyValue('--editor-custom-font')).toBe('');
     expect(style.getPropertyValue('--editor-max-width')).toBe('95vw');
+  });
+
+  it('follows later changes of the settings it is built from', async () => {
+    const page = await loadPage();
+    page.startup.applySettingsToPage();
+    const stop = page.startup.followSettingChanges();
+    page.settings.fontSize.set(22);
+    page.settings.editorZoom.set(120);
+    expect(root().style.getPropertyValue('--editor-render-font-size')).toBe('26.4px');
+    page.settings.editorWidthPreset.set('compact');
+    expect(root().style.getPropertyValue('--editor-max-width')).toBe('46rem');
+    stop();
+    page.settings.fontSize.set(14);
+    expect(root().style.getPropertyValue('--editor-font-size')).toBe('22px');
   });
 
   it('applies the Markdown theme as the root attribute, old ids included', async () => {

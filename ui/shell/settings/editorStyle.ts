@@ -47,3 +47,26 @@ export function applyEditorSettings(root: HTMLElement = document.documentElement
     else root.style.setProperty(name, value);
   }
 }
+
+/** The settings the style variables are built from. */
+function styleSettings(settings: Settings) {
+  return [
+    settings.fontSize,
+    settings.lineHeight,
+    settings.editorWidthPreset,
+    settings.focusMaxWidth,
+    settings.typewriterPadding,
+    settings.fontFamily,
+    settings.monoFontFamily,
+    settings.editorZoom,
+  ];
+}
+
+/** Re-applies the style variables whenever one of their settings changes; returns the function that stops it. */
+export function followEditorSettings(
+  root: HTMLElement = document.documentElement,
+  settings: Settings = pageSettings,
+): () => void {
+  const stops = styleSettings(settings).map((setting) => setting.subscribe(() => applyEditorSettings(root, settings)));
+  return () => stops.forEach((stop) => stop());
+}

@@ -1,10 +1,11 @@
 /**
- * The interface language: "en" when the locale setting says so, Chinese otherwise.
- * Setting it stores the choice, sets the page's `lang` and tells the listeners, so every
- * visible text can follow at once.
+ * The interface language: "en" when the locale setting says so, Chinese otherwise. Until a
+ * language is stored, the desktop's decides. Setting it stores the choice, sets the page's
+ * `lang` and tells the listeners, so every visible text can follow at once.
  */
 import type { Language } from '../../locales/translate';
 import { settings } from './settingsTable';
+import { settingsStore } from './store';
 
 export type { Language };
 
@@ -14,6 +15,17 @@ const listeners = new Set<LanguageListener>();
 /** The current interface language. */
 export function currentLanguage(): Language {
   return settings.locale.get();
+}
+
+/** The interface language for a desktop locale tag: Chinese for any "zh" locale, else English. */
+export function languageOfLocale(tag: string | null | undefined): Language {
+  return /^zh(?:$|[-_.@])/i.test(tag?.trim() ?? '') ? 'zh' : 'en';
+}
+
+/** The language to start in: the stored choice, or (none stored yet) the desktop's. */
+export function startLanguage(desktopLocaleTag: string | null | undefined): Language {
+  const stored = settingsStore.read(settings.locale.key) !== undefined;
+  return stored ? currentLanguage() : languageOfLocale(desktopLocaleTag);
 }
 
 /** The page's `lang` attribute for a language. */

@@ -22,6 +22,11 @@ export interface SettingAccessor<T, W = T> {
   set(value: W): void;
   /** Deletes the stored value, so the setting reads as its default. */
   remove(): void;
+  /**
+   * Calls `listener` whenever what `get` reads may have changed (this setting's value, or a
+   * setting its read rule depends on); returns the function that ends it.
+   */
+  subscribe(listener: () => void): () => void;
 }
 
 export type ColorThemePreference = 'light' | 'dark' | 'system';
@@ -75,10 +80,18 @@ function readTreeExpansion(raw: string | undefined): Record<string, TreeExpansio
 
 /** Builds the typed accessors over a store. */
 export function createSettings(store: SettingsStore) {
+  /** Subscribes one listener to every key a setting reads. */
+  function subscribeKeys(keys: readonly string[], listener: () => void): () => void {
+    const stops = keys.map((key) => store.subscribe(key, () => listener()));
+    return () => stops.forEach((stop) => stop());
+  }
+
+  /** `readsAlso`: further keys the read rule depends on (their changes are announced too). */
   function accessor<T, W = T>(
     key: string,
     read: (raw: string | undefined) => T,
     write: (value: W) => string | undefined,
+    readsAlso: readonly string[] = [],
   ): SettingAccessor<T, W> {
     return {
       key,
@@ -89,6 +102,7 @@ export function createSettings(store: SettingsStore) {
         else store.write(key, text);
       },
       remove: () => store.remove(key),
+      subscribe: (listener) => subscribeKeys([key, ...readsAlso], listener),
     };
   }
 
@@ -152,18 +166,21 @@ export function createSettings(store: SettingsStore) {
       remove() {
         store.remove('pindrel.workspaceFolders');
       },
+      subscribe: (listener: () => void) => subscribeKeys(['pindrel.workspaceFolders', lastFolder.key], listener),
     } satisfies SettingAccessor<string[], readonly string[]>,
     lastFile: optionalText('pindrel.lastFile'),
     sidebarTab: accessor<SidebarTab>(
       'pindrel.sidebarTab',
       (raw) => readChoice(raw, SIDEBAR_TABS, defaultSidebarTab.get()),
       (value) => value,
+      [defaultSidebarTab.key],
     ),
     /** Recent files, newest first, cut to the recent-files limit; unreadable text is empty. */
     recent: accessor<string[], readonly string[]>(
       'pindrel.recent',
       (raw) => (readStringList(raw) ?? []).slice(0, recentFilesLimit.get()),
       (list) => JSON.stringify(list),
+      [recentFilesLimit.key],
     ),
     fontSize: number('pindrel.fontSize', 12, 28, 15),
     lineHeight: number('pindrel.lineHeight', 1.4, 2.4, 1.75),

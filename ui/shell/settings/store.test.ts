@@ -3,7 +3,8 @@ import { describe, expect, it, vi } from 'vitest';
 vi.mock('../bridge', () => ({ hasHost: () => false, invoke: vi.fn() }));
 
 import { LEGACY_MIGRATION_KEYS } from './migration';
-import { LOAD_FAILED_MESSAGE, SAVE_FAILED_MESSAGE, createSettingsStore, type SettingsStoreDeps } from './store';
+import { createSettings } from './settingsTable';
+import { LISTENER_FAILED_MESSAGE, LOAD_FAILED_MESSAGE, SAVE_FAILED_MESSAGE, createSettingsStore, type SettingsStoreDeps } from './store';
 import type { SettingsTree } from './tree';
 
 /** Local storage as a map. */
@@ -205,5 +206,81 @@ describe('save queue', () => {
     store.write('pindrel.fontSize', '17');
     await store.waitForSaves();
     expect(saves).toEqual([{ preferences: { fontSize: '16' } }, { preferences: { fontSize: '17' } }]);
+  });
+});
+
+describe('change notification', () => {
+  const memoryStore = () => createSettingsStore({ hasHost: () => false, storage: () => undefined, log: vi.fn() });
+
+  it('tells a key’s listeners and the listeners of every key, with the key that changed', () => {
+    const store = memoryStore();
+    const theme: string[] = [];
+    const all: string[] = [];
+    store.subscribe('pindrel.markdownTheme', (key) => theme.push(key));
+    store.subscribe((key) => all.push(key));
+    store.write('pindrel.markdownTheme', 'night');
+    store.write('pindrel.fontSize', '18');
+    store.remove('pindrel.markdownTheme');
+    expect(theme).toEqual(['pindrel.markdownTheme', 'pindrel.markdownTheme']);
+    expect(all).toEqual(['pindrel.markdownTheme', 'pindrel.fontSize', 'pindrel.markdownTheme']);
+  });
+
+  it('is silent when the stored value stays the same', () => {
+    const store = memoryStore();
+    const heard = vi.fn();
+    store.subscribe(heard);
+    store.write('pindrel.fontSize', '18');
+    store.write('pindrel.fontSize', '18');
+    store.remove('pindrel.lineHeight');
+    expect(heard).toHaveBeenCalledTimes(1);
+  });
+
+  it('treats two keys that name the same place in the tree as one setting', () => {
+    const store = memoryStore();
+    const heard = vi.fn();
+    store.subscribe('pindrel.fontSize', heard);
+    store.write('preferences.fontSize', '19');
+    expect(heard).toHaveBeenCalledWith('preferences.fontSize');
+  });
+
+  it('stops telling a listener once it unsubscribed, and keeps the others', () => {
+    const store = memoryStore();
+    const first = vi.fn();
+    const second = vi.fn();
+    const stopFirst = store.subscribe('marlune.locale', first);
+    store.subscribe('marlune.locale', second);
+    stopFirst();
+    stopFirst();
+    store.write('marlune.locale', 'en');
+    expect(first).not.toHaveBeenCalled();
+    expect(second).toHaveBeenCalledOnce();
+  });
+
+  it('a failing listener is logged and neither stops the change nor the other listeners', () => {
+    const log = vi.fn();
+    const store = createSettingsStore({ hasHost: () => false, storage: () => undefined, log });
+    const after = vi.fn();
+    store.subscribe(() => {
+      throw new Error('view gone');
+    });
+    store.subscribe(after);
+    store.write('pindrel.fontSize', '20');
+    expect(store.read('pindrel.fontSize')).toBe('20');
+    expect(after).toHaveBeenCalledOnce();
+    expect(log).toHaveBeenCalledWith(LISTENER_FAILED_MESSAGE, new Error('view gone'));
+  });
+
+  it('reaches the typed accessors, including the settings a read rule depends on', () => {
+    const settings = createSettings(memoryStore());
+    const recent = vi.fn();
+    const tab = vi.fn();
+    settings.recent.subscribe(recent);
+    settings.sidebarTab.subscribe(tab);
+    settings.recent.set(['/a.md', '/b.md']);
+    settings.recentFilesLimit.set(5);
+    settings.defaultSidebarTab.set('outline');
+    settings.fontSize.set(20);
+    expect(recent).toHaveBeenCalledTimes(2);
+    expect(tab).toHaveBeenCalledTimes(1);
   });
 });

@@ -5,6 +5,8 @@
  * Saves form one chain: each change takes a copy of the whole tree at that moment and is
  * sent after the previous save has settled, so the host receives them one at a time, in
  * change order, and the last one always carries the newest tree.
+ *
+ * Whatever shows a setting subscribes to it and is told of every change at once.
  */
 import { hasHost } from '../bridge';
 import { loadAppSettings, saveAppSettings } from '../host/settingsCommands';
@@ -15,6 +17,10 @@ import { getAtPath, isTreeObject, removeAtPath, setAtPath, stringForm, type Sett
 /** Console messages of the store (the interface keeps no log file). */
 export const LOAD_FAILED_MESSAGE = '读取设置失败，将使用默认设置';
 export const SAVE_FAILED_MESSAGE = '保存设置失败';
+export const LISTENER_FAILED_MESSAGE = 'settings listener failed';
+
+/** Told the legacy key of a setting whose stored value has just changed. */
+export type SettingsListener = (key: string) => void;
 
 /** What the store needs from its surroundings; tests replace parts of it. */
 export interface SettingsStoreDeps {
@@ -45,6 +51,13 @@ export interface SettingsStore {
   loadFailed(): boolean;
   /** A copy of the whole tree. */
   snapshot(): SettingsTree;
+  /**
+   * Calls `listener` after every write or removal that changes a stored value: of the
+   * setting named by `key`, or of any setting when no key is given. Returns the function
+   * that ends the subscription. (The load runs before anything shows, and is not announced.)
+   */
+  subscribe(listener: SettingsListener): () => void;
+  subscribe(key: string, listener: SettingsListener): () => void;
 }
 
 function pageStorage(): LegacyStorage | undefined {
@@ -69,6 +82,32 @@ export function createSettingsStore(overrides: Partial<SettingsStoreDeps> = {}):
   let loading: Promise<void> | undefined;
   let failed = false;
   let saves: Promise<void> = Promise.resolve();
+  // Listeners by the dotted tree path they watch ('' for every path): two keys that name the
+  // same path are the same setting.
+  const listeners = new Map<string, Set<SettingsListener>>();
+
+  const pathText = (key: string) => settingPath(key).join('.');
+
+  function announce(key: string): void {
+    for (const watched of [pathText(key), '']) {
+      for (const listener of [...(listeners.get(watched) ?? [])]) {
+        try {
+          listener(key);
+        } catch (error) {
+          deps.log(LISTENER_FAILED_MESSAGE, error); // one broken view must not stop the others
+        }
+      }
+    }
+  }
+
+  /** Applies a change to the tree, saves, and announces it when the stored value changed. */
+  function change(key: string, apply: (path: string[]) => void): void {
+    const path = settingPath(key);
+    const before = stringForm(getAtPath(tree, path));
+    apply(path);
+    queueSave();
+    if (stringForm(getAtPath(tree, path)) !== before) announce(key);
+  }
 
   function queueSave(): void {
     if (!deps.hasHost()) return;
@@ -108,12 +147,10 @@ export function createSettingsStore(overrides: Partial<SettingsStoreDeps> = {}):
       return stringForm(getAtPath(tree, settingPath(key)));
     },
     write(key, value) {
-      setAtPath(tree, settingPath(key), value);
-      queueSave();
+      change(key, (path) => setAtPath(tree, path, value));
     },
     remove(key) {
-      removeAtPath(tree, settingPath(key));
-      queueSave();
+      change(key, (path) => removeAtPath(tree, path));
     },
     waitForSaves() {
       return saves;
@@ -123,6 +160,16 @@ export function createSettingsStore(overrides: Partial<SettingsStoreDeps> = {}):
     },
     snapshot() {
       return structuredClone(tree);
+    },
+    subscribe(keyOrListener: string | SettingsListener, maybeListener?: SettingsListener) {
+      const [watched, listener] =
+        typeof keyOrListener === 'string' ? [pathText(keyOrListener), maybeListener!] : ['', keyOrListener];
+      let set = listeners.get(watched);
+      if (!set) listeners.set(watched, (set = new Set()));
+      // A wrapper of its own, so subscribing the same function twice gives two subscriptions.
+      const entry: SettingsListener = (key) => listener(key);
+      set.add(entry);
+      return () => void set.delete(entry);
     },
   };
 }

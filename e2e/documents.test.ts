@@ -88,7 +88,7 @@ describe('documents', () => {
     writeFileSync(path, 'theirs\n');
     await e.browser.keys(['Control', 's']);
     await e.browser.waitUntil(async () => (await toastText(e)) !== '', { timeout: 10000 });
-    expect(await toastText(e)).toBe('磁盘文件和编辑器内容均有修改。请重新加载磁盘内容，或另存为以保留当前修改。');
+    expect(await toastText(e)).toBe('无法保存“notes.md”：磁盘文件和编辑器内容均有修改。请重新加载磁盘内容，或另存为以保留当前修改。');
     expect(readFileSync(path, 'utf8')).toBe('theirs\n');
     expect(await e.browser.$$('.doc-tab__status')).toHaveLength(1);
   });

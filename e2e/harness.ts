@@ -209,6 +209,19 @@ function waitForExit(child: ChildProcess): Promise<void> {
   return new Promise((ok) => child.once('exit', () => ok()));
 }
 
+/**
+ * The desktop every editor starts on unless a test says otherwise: Chinese (the interface
+ * starts in the desktop's language until one is stored), whatever the machine's own locale.
+ * LC_MESSAGES=C keeps the system's own messages (the host's system texts) in English, and
+ * C.UTF-8 keeps text in UTF-8.
+ */
+export const CHINESE_DESKTOP: Readonly<Record<string, string>> = {
+  LANGUAGE: 'zh_CN',
+  LC_ALL: '',
+  LC_MESSAGES: 'C',
+  LANG: 'C.UTF-8',
+};
+
 /** Starts the editor and waits until the interface has rendered. */
 export async function startEditor(options: EditorOptions = {}): Promise<Editor> {
   const home = options.home ?? new TestHome();
@@ -218,6 +231,7 @@ export async function startEditor(options: EditorOptions = {}): Promise<Editor> 
     env: {
       ...process.env,
       ...home.env,
+      ...CHINESE_DESKTOP,
       ...options.env,
       MARLUNE_AUTOMATION: '1',
       NO_AT_BRIDGE: '1',

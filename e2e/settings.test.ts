@@ -72,6 +72,29 @@ describe('settings', () => {
     expect((await rootState(editor)).lang).toBe('zh-CN');
   });
 
+  it.each([
+    ['an English desktop', { LANGUAGE: 'en_GB' }, 'en', 'en'],
+    ['a desktop whose language list puts Chinese first', { LANGUAGE: 'zh_TW:en_US' }, 'zh', 'zh-CN'],
+    ['a desktop whose language list is empty, in English', { LANGUAGE: '', LC_MESSAGES: 'en_US.UTF-8' }, 'en', 'en'],
+  ])('starts on %s in its language and stores it', async (_what, env, stored, lang) => {
+    home = new TestHome();
+    editor = await startEditor({ home, env });
+    await settle(editor);
+    expect(JSON.parse(readFileSync(settingsFile(home), 'utf8'))).toEqual({ locale: stored });
+    expect((await rootState(editor)).lang).toBe(lang);
+    const menuTitle = await editor.browser.execute(() => document.querySelector('[data-menu="file"]')?.textContent);
+    expect(menuTitle).toBe(stored === 'en' ? 'File' : '文件');
+  });
+
+  it('keeps a stored language whatever the desktop speaks', async () => {
+    home = new TestHome();
+    writeSettings(home, '{\n  "locale": "zh"\n}\n');
+    editor = await startEditor({ home, env: { LANGUAGE: 'en_US' } });
+    await settle(editor);
+    expect((await rootState(editor)).lang).toBe('zh-CN');
+    expect(readFileSync(settingsFile(home), 'utf8')).toBe('{\n  "locale": "zh"\n}\n');
+  });
+
   it('applies the stored settings before the first render', async () => {
     home = new TestHome();
     writeSettings(

@@ -28,6 +28,8 @@ describe('the interface language', () => {
         document.querySelector('.titlebar__brand')?.textContent,
         document.querySelector('.welcome h1, .welcome__title')?.textContent,
       ]);
+    // The welcome screen shows once start-up has settled.
+    await (await editor.browser.$('.welcome__title')).waitForDisplayed({ timeout: 10000 });
     const chinese = await texts();
     await editor.browser.execute(() => (window as any).__marluneTest.setLanguage('en'));
     await editor.browser.waitUntil(async () => (await texts())[1] === 'Welcome to Marlune', { timeout: 5000 });

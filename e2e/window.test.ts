@@ -172,6 +172,30 @@ describe('closing the window', () => {
     await waitForExit(editor);
   });
 
+  it('quits with Ctrl+Q and from the File menu through the same closing flow', async () => {
+    editor = await startEditor();
+    await editor.browser.keys(['Control', 'n']);
+    await (await editor.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+    await editor.browser.keys('draft text');
+    // Ctrl+Q: the unsaved untitled document is asked about; Cancel keeps the window.
+    await editor.browser.keys(['Control', 'q']);
+    const cancel = await editor.browser.$('.confirm-dialog [data-choice="cancel"]');
+    await cancel.waitForExist({ timeout: 10000 });
+    await cancel.click();
+    await cancel.waitForExist({ reverse: true, timeout: 10000 });
+    expect(editor.instanceCount()).toBe(1);
+
+    await (await editor.browser.$('[data-menu="file"]')).click();
+    const quit = await editor.browser.$('[data-menu-id="quit"]');
+    await quit.waitForDisplayed({ timeout: 5000 });
+    expect(await quit.getText()).toContain('Ctrl+Q');
+    await quit.click();
+    const discard = await editor.browser.$('.confirm-dialog [data-choice="alternative"]');
+    await discard.waitForExist({ timeout: 10000 });
+    await discard.click().catch(() => undefined); // the window may go while WebDriver waits
+    await waitForExit(editor);
+  });
+
   it('closes at once while the page has not asked to decide', async () => {
     editor = await startEditor();
     await endingCall(editor, 'window_close');

@@ -408,7 +408,7 @@ export const en: LocaleTable = {
   'confirm.deleteTable': 'Delete this entire table?',
   'confirm.deleteFile': 'Delete file "{name}"?',
   'confirm.deleteFolder': 'Delete folder "{name}" and all its contents?',
-  'confirm.replaceFile': 'A file named “{name}” already exists. Replace it?',
+  'confirm.replaceFile': 'A file named “{name}” already exists. Overwrite it?',
   'dialog.confirmTitle': 'Confirm',
   'dialog.confirm': 'OK',
   'dialog.cancel': 'Cancel',

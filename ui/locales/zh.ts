@@ -397,7 +397,7 @@ export const zh = {
   'confirm.deleteTable': '确定删除整个表格？',
   'confirm.deleteFile': '确定删除文件「{name}」？',
   'confirm.deleteFolder': '确定删除文件夹「{name}」及其内容？',
-  'confirm.replaceFile': '“{name}”已存在，是否替换？',
+  'confirm.replaceFile': '“{name}”已存在，是否覆盖？',
   'dialog.confirmTitle': '确认',
   'dialog.confirm': '确定',
   'dialog.cancel': '取消',

@@ -81,6 +81,23 @@ describe('documents', () => {
     });
   });
 
+  it.each([
+    ['mixed', 'one\r\ntwo\nthree\r\nfour\r', 'one\r\ntwo\nthree\r\nfour\rfive\r\nsix'],
+    ['CR', 'one\rtwo\r', 'one\rtwo\rfive\rsix'],
+  ])('keeps the line break of every untouched line of a file with %s line breaks; new lines take the most common one', async (_kind, file, expected) => {
+    const { e, path } = await startWithFile(Buffer.from(file), 'two');
+    editor = e;
+    await typeAtEnd(e, 'five');
+    await e.browser.keys('Enter');
+    await e.browser.keys('six');
+    await e.browser.keys(['Control', 's']);
+    await e.browser.waitUntil(() => readFileSync(path, 'latin1') === expected, {
+      timeout: 10000,
+      timeoutMsg: `saved as ${JSON.stringify(readFileSync(path, 'latin1'))}`,
+    });
+    expect(await e.browser.$$('.doc-tab__dirty')).toHaveLength(0);
+  });
+
   it('refuses to save over a change made by another program and keeps its text', async () => {
     const { e, path } = await startWithGbkFile();
     editor = e;

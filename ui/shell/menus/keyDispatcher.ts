@@ -9,7 +9,7 @@ import { isMac } from '../platform';
 import { SHORTCUT_ACTIONS, shortcutFromEvent, type ShortcutAction, type ShortcutKeyEvent, type ShortcutMap } from './shortcuts';
 import { shortcutStore, type ShortcutStore } from './shortcutStore';
 
-/** The dialogs and panels that count as an open modal for the dispatcher (the AI dialog does not). */
+/** The dialogs, panels and menus that count as an open modal for the dispatcher (the AI dialog does not). */
 export type ModalName =
   | 'settings'
   | 'reload'
@@ -24,7 +24,8 @@ export type ModalName =
   | 'about'
   | 'workspaceSearch'
   | 'quickOpen'
-  | 'documentSearch';
+  | 'documentSearch'
+  | 'contextMenu';
 
 /** What the dispatcher does with a key press. */
 export interface ShortcutDecision {

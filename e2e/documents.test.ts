@@ -3,6 +3,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
+import { readClipboard } from './desktop';
 import { type Editor, startEditor } from './harness';
 
 const FIXTURES = resolve('e2e/fixtures/encodings');
@@ -125,6 +126,42 @@ describe('documents', () => {
       timeoutMsg: `saved as ${JSON.stringify(readFileSync(path, 'latin1'))}`,
     });
     expect(await e.browser.$$('.doc-tab__dirty')).toHaveLength(0);
+  });
+
+  it('in the read-only preview, Ctrl+A and Ctrl+C select and copy the whole document and nothing around it', async () => {
+    // Longer than the window, so most lines are not drawn.
+    const text = `# Long\n\n${Array.from({ length: 400 }, (_, i) => `line ${i + 1} of the document`).join('\n')}\n`;
+    const path = join(dir, 'long.md');
+    writeFileSync(path, text);
+    const e = await startEditor({ args: [path] });
+    editor = e;
+    await e.browser.waitUntil(async () => (await activeEditorText(e)).includes('line 1 of'), { timeout: 15000 });
+    expect(await (await e.browser.$('.doc-access')).getText()).toBe('编辑');
+    const copiedText = () => String(readClipboard('text'));
+    // With the keyboard on the frame around the document.
+    await (await e.browser.$('.statusbar')).click();
+    await e.browser.keys(['Control', 'a']);
+    await e.browser.keys(['Control', 'c']);
+    await e.browser.waitUntil(() => copiedText() === text, {
+      timeout: 5000,
+      timeoutMsg: `copied ${JSON.stringify(copiedText().slice(0, 200))}`,
+    });
+    await e.call('shell:clipboard_write_text', { text: 'something else' });
+    // With the keyboard on the document.
+    await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+    await e.browser.keys(['Control', 'a']);
+    const selectionInDocument = await e.browser.execute(() => {
+      const selection = document.getSelection();
+      const content = document.querySelector('.editor-panel:not([hidden]) .cm-content');
+      if (!selection || selection.rangeCount === 0 || !content) return false;
+      return content.contains(selection.getRangeAt(0).commonAncestorContainer);
+    });
+    expect(selectionInDocument).toBe(true);
+    await e.browser.keys(['Control', 'c']);
+    await e.browser.waitUntil(() => copiedText() === text, {
+      timeout: 5000,
+      timeoutMsg: `copied ${JSON.stringify(copiedText().slice(0, 200))}`,
+    });
   });
 
   it('refuses to save over a change made by another program and keeps its text', async () => {

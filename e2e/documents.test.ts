@@ -3,6 +3,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
+import { readClipboard } from './desktop';
 import { type Editor, startEditor } from './harness';
 
 const FIXTURES = resolve('e2e/fixtures/encodings');
@@ -50,6 +51,35 @@ async function startWithFile(bytes: Buffer, shows: string): Promise<{ e: Editor;
 
 const startWithGbkFile = () => startWithFile(readFileSync(join(FIXTURES, 'zh-gbk.md')), '读书笔记');
 
+/** Opens another file by a second launch and waits for its text. */
+async function openByLaunch(e: Editor, path: string, shows: string): Promise<void> {
+  expect(e.secondLaunch([path]).status).toBe(0);
+  await e.browser.waitUntil(async () => (await activeEditorText(e)).includes(shows), { timeout: 10000 });
+}
+
+/** Records the text of every toast shown from now on. */
+async function recordToasts(e: Editor): Promise<void> {
+  await e.browser.execute(() => {
+    const shown: string[] = [];
+    (window as unknown as { __toasts: string[] }).__toasts = shown;
+    new MutationObserver((records) => {
+      for (const record of records)
+        for (const node of record.addedNodes)
+          if (node instanceof HTMLElement && node.classList.contains('toast')) shown.push(node.textContent ?? '');
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+}
+
+async function toastsShown(e: Editor): Promise<string[]> {
+  return e.browser.execute(() => (window as unknown as { __toasts: string[] }).__toasts);
+}
+
+async function activeTabName(e: Editor): Promise<string> {
+  return e.browser.execute(() => document.querySelector('.doc-tab--active .doc-tab__name')?.textContent ?? '');
+}
+
+const CONFLICT_ZH = '磁盘文件和编辑器内容均有修改。请重新加载磁盘内容，或另存为以保留当前修改。';
+
 async function typeAtEnd(e: Editor, text: string): Promise<void> {
   await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
   await e.browser.keys(['Control', 'End']);
@@ -81,6 +111,59 @@ describe('documents', () => {
     });
   });
 
+  it.each([
+    ['mixed', 'one\r\ntwo\nthree\r\nfour\r', 'one\r\ntwo\nthree\r\nfour\rfive\r\nsix'],
+    ['CR', 'one\rtwo\r', 'one\rtwo\rfive\rsix'],
+  ])('keeps the line break of every untouched line of a file with %s line breaks; new lines take the most common one', async (_kind, file, expected) => {
+    const { e, path } = await startWithFile(Buffer.from(file), 'two');
+    editor = e;
+    await typeAtEnd(e, 'five');
+    await e.browser.keys('Enter');
+    await e.browser.keys('six');
+    await e.browser.keys(['Control', 's']);
+    await e.browser.waitUntil(() => readFileSync(path, 'latin1') === expected, {
+      timeout: 10000,
+      timeoutMsg: `saved as ${JSON.stringify(readFileSync(path, 'latin1'))}`,
+    });
+    expect(await e.browser.$$('.doc-tab__dirty')).toHaveLength(0);
+  });
+
+  it('in the read-only preview, Ctrl+A and Ctrl+C select and copy the whole document and nothing around it', async () => {
+    // Longer than the window, so most lines are not drawn.
+    const text = `# Long\n\n${Array.from({ length: 400 }, (_, i) => `line ${i + 1} of the document`).join('\n')}\n`;
+    const path = join(dir, 'long.md');
+    writeFileSync(path, text);
+    const e = await startEditor({ args: [path] });
+    editor = e;
+    await e.browser.waitUntil(async () => (await activeEditorText(e)).includes('line 1 of'), { timeout: 15000 });
+    expect(await (await e.browser.$('.doc-access')).getText()).toBe('编辑');
+    const copiedText = () => String(readClipboard('text'));
+    // With the keyboard on the frame around the document.
+    await (await e.browser.$('.statusbar')).click();
+    await e.browser.keys(['Control', 'a']);
+    await e.browser.keys(['Control', 'c']);
+    await e.browser.waitUntil(() => copiedText() === text, {
+      timeout: 5000,
+      timeoutMsg: `copied ${JSON.stringify(copiedText().slice(0, 200))}`,
+    });
+    await e.call('shell:clipboard_write_text', { text: 'something else' });
+    // With the keyboard on the document.
+    await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+    await e.browser.keys(['Control', 'a']);
+    const selectionInDocument = await e.browser.execute(() => {
+      const selection = document.getSelection();
+      const content = document.querySelector('.editor-panel:not([hidden]) .cm-content');
+      if (!selection || selection.rangeCount === 0 || !content) return false;
+      return content.contains(selection.getRangeAt(0).commonAncestorContainer);
+    });
+    expect(selectionInDocument).toBe(true);
+    await e.browser.keys(['Control', 'c']);
+    await e.browser.waitUntil(() => copiedText() === text, {
+      timeout: 5000,
+      timeoutMsg: `copied ${JSON.stringify(copiedText().slice(0, 200))}`,
+    });
+  });
+
   it('refuses to save over a change made by another program and keeps its text', async () => {
     const { e, path } = await startWithGbkFile();
     editor = e;
@@ -88,7 +171,7 @@ describe('documents', () => {
     writeFileSync(path, 'theirs\n');
     await e.browser.keys(['Control', 's']);
     await e.browser.waitUntil(async () => (await toastText(e)) !== '', { timeout: 10000 });
-    expect(await toastText(e)).toBe('无法保存“notes.md”：磁盘文件和编辑器内容均有修改。请重新加载磁盘内容，或另存为以保留当前修改。');
+    expect(await toastText(e)).toBe(`无法保存“notes.md”：${CONFLICT_ZH}`);
     expect(readFileSync(path, 'utf8')).toBe('theirs\n');
     expect(await e.browser.$$('.doc-tab__status')).toHaveLength(1);
   });
@@ -116,6 +199,53 @@ describe('documents', () => {
     expect(e.secondLaunch([other]).status).toBe(0);
     await e.browser.waitUntil(async () => (await tabNames(e)).join() === 'notes.md,other.md', { timeout: 10000 });
     await e.browser.waitUntil(async () => (await activeEditorText(e)).includes('Other'), { timeout: 5000 });
+  });
+
+  it('closing the window with several modified documents stops at the one that cannot be saved, names it and shows it', async () => {
+    const { e, path } = await startWithFile(Buffer.from('# Notes\n'), 'Notes');
+    editor = e;
+    await typeAtEnd(e, 'first');
+    const other = join(dir, 'other.md');
+    writeFileSync(other, '# Other\n');
+    await openByLaunch(e, other, 'Other');
+    await (await e.browser.$('.doc-access')).click();
+    await typeAtEnd(e, 'second');
+    writeFileSync(other, 'theirs\n');
+    await (await e.browser.$$('.doc-tab'))[0].click();
+    await e.browser.waitUntil(async () => (await activeTabName(e)) === 'notes.md', { timeout: 5000 });
+    await recordToasts(e);
+
+    await e.browser.execute(() => void window.__marlune!.shell('window_close'));
+    const expected = `“other.md”未能保存，窗口保持打开。${CONFLICT_ZH}`;
+    await e.browser.waitUntil(async () => (await toastsShown(e)).includes(expected), {
+      timeout: 10000,
+      timeoutMsg: `toasts: ${JSON.stringify(await toastsShown(e))}`,
+    });
+    expect(readFileSync(path, 'utf8')).toBe('# Notes\nfirst');
+    expect(readFileSync(other, 'utf8')).toBe('theirs\n');
+    expect(await activeTabName(e)).toBe('other.md');
+    expect(await toastText(e)).toBe(expected);
+    expect(e.instanceCount()).toBe(1);
+  });
+
+  it('a tab in conflict with its file shows the message when it becomes active by closing its neighbour', async () => {
+    const { e, path } = await startWithFile(Buffer.from('# Notes\n'), 'Notes');
+    editor = e;
+    await typeAtEnd(e, 'mine');
+    writeFileSync(path, 'theirs\n');
+    await e.browser.keys(['Control', 's']);
+    await e.browser.waitUntil(async () => (await e.browser.$$('.doc-tab__status').length) === 1, { timeout: 10000 });
+    const other = join(dir, 'other.md');
+    writeFileSync(other, '# Other\n');
+    await openByLaunch(e, other, 'Other');
+    await recordToasts(e);
+
+    await (await e.browser.$('.doc-tab--active .doc-tab__close')).click();
+    await e.browser.waitUntil(async () => (await activeTabName(e)) === 'notes.md', { timeout: 5000 });
+    await e.browser.waitUntil(async () => (await toastsShown(e)).includes(CONFLICT_ZH), {
+      timeout: 5000,
+      timeoutMsg: `toasts: ${JSON.stringify(await toastsShown(e))}`,
+    });
   });
 
   it('closing the window saves a modified document that has a file, and the program exits', async () => {

@@ -65,6 +65,49 @@ describe('the frame around the documents', () => {
     await editor.browser.waitUntil(async () => (await labels()).length > 0, { timeout: 5000 });
     expect(await editor.browser.$$('.context-menu')).toHaveLength(1);
   });
+
+  it('an open context menu takes every key: Enter, letters, shortcuts and Escape never reach the document', async () => {
+    editor = await startEditor();
+    const e = editor;
+    await e.browser.keys(['Control', 'n']);
+    const content = await e.browser.$('.editor-panel:not([hidden]) .cm-content');
+    await content.waitForExist({ timeout: 5000 });
+    await content.click();
+    await e.browser.keys('abc');
+    const lines = () => e.browser.execute(() => [...document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')].map((l) => l.textContent));
+    const menuOpen = () => e.browser.$('.context-menu').isExisting();
+    const openMenu = async () => {
+      await content.click({ button: 'right' });
+      await e.browser.waitUntil(menuOpen, { timeout: 5000 });
+    };
+    await e.browser.waitUntil(async () => (await lines()).join('|') === 'abc', { timeout: 5000 });
+    const tabs = await tabCount(e);
+
+    await openMenu();
+    await e.browser.keys('Enter');
+    await e.browser.waitUntil(async () => !(await menuOpen()), { timeout: 5000, timeoutMsg: 'Enter left the menu open' });
+    expect(await lines()).toEqual(['abc']);
+
+    await openMenu();
+    await e.browser.keys('xy');
+    await e.browser.keys(['Control', 'n']);
+    expect(await menuOpen()).toBe(true);
+    await e.browser.keys('Escape');
+    await e.browser.waitUntil(async () => !(await menuOpen()), { timeout: 5000 });
+    expect(await lines()).toEqual(['abc']);
+    expect(await tabCount(e)).toBe(tabs);
+
+    // Up shows the highlight on the last entry, Select All; Enter runs it, and typing replaces the text.
+    await openMenu();
+    await e.browser.keys('ArrowUp');
+    await e.browser.keys('Enter');
+    await e.browser.waitUntil(async () => !(await menuOpen()), { timeout: 5000 });
+    await e.browser.keys('z');
+    await e.browser.waitUntil(async () => (await lines()).join('|') === 'z', {
+      timeout: 5000,
+      timeoutMsg: `lines: ${JSON.stringify(await lines())}`,
+    });
+  });
 });
 
 describe.each(['light', 'dark'] as const)('menus, dialogs and notices in the %s theme', (theme) => {

@@ -28,7 +28,7 @@ import { contentReplacement, READ_ONLY_BLOCKED_EVENTS, readOnlyFlags } from './r
 import { JUMP_HIGHLIGHT_MS, jumpToLine, nextJumpVariant } from './scrollToLine';
 import { clampRange, setSearchPreview, type DocumentRange } from './searchPreview';
 import { tableInserter } from './tableInsertion';
-import { lineBreakOf, type LineBreak } from './lineBreaks';
+import { changesLineBreaks, lineBreaksField, lineBreaksOf, sameLineBreaks, setLineBreaks, type LineBreaks } from './lineBreaks';
 import { documentText, documentTextAfter } from './textCache';
 import { cursorLine, viewportLines } from './updateReporting';
 import { captureViewState, restoreViewState, type EditorViewState } from './viewState';
@@ -73,8 +73,6 @@ export class EditorController implements EditorHandle {
   private applied: CompartmentSettings;
   /** The last text given by the shell or reported to it. */
   private lastText: string;
-  /** The line break of the file's text, given back in everything the editor reports. */
-  private lineBreak: LineBreak;
   /** The initial view state, until the first activation consumes it. */
   private pendingViewState: EditorViewState | null;
   /** The view state captured while active, answered while hidden. */
@@ -97,7 +95,6 @@ export class EditorController implements EditorHandle {
     this.mode = this.readOnly ? 'preview' : requested;
     this.applied = surfaceSettings(props);
     this.lastText = props.value;
-    this.lineBreak = lineBreakOf(props.value);
     this.pendingViewState = props.initialViewState ?? null;
     this.active = props.active ?? true;
 
@@ -106,11 +103,15 @@ export class EditorController implements EditorHandle {
       doc: props.value,
       extensions: editorExtensions({
         settings: { ...this.applied, mode: this.mode, readOnly: this.readOnly },
+        lineBreaks: lineBreaksOf(props.value),
         isMac: services.isMac ?? guessMac(),
         toggleMode: () => this.toggleMode(),
         callbacks: () => ({
-          onChange: ({ startState, changes, state }) => {
-            const text = documentTextAfter(startState.doc, changes, state.doc, this.lineBreak);
+          onChange: ({ startState, changes, state, transactions }) => {
+            const breaks = state.field(lineBreaksField);
+            const text = transactions.some(changesLineBreaks)
+              ? documentText(state, breaks)
+              : documentTextAfter(startState.doc, changes, state.doc, startState.field(lineBreaksField), breaks);
             this.lastText = text;
             this.props.onChange?.(text);
           },
@@ -198,9 +199,16 @@ export class EditorController implements EditorHandle {
 
   private setValue(value: string): void {
     if (value === this.lastText) return;
-    this.lastText = value;
-    this.lineBreak = lineBreakOf(value);
-    if (!this.documentEquals(value)) this.replaceContent(value);
+    this.takeText(value);
+  }
+
+  /** Shows `text` (replacing the document only where its lines differ) and keeps its line breaks. */
+  private takeText(text: string): void {
+    this.lastText = text;
+    const view = this.view!;
+    const breaks = lineBreaksOf(text);
+    if (!this.documentEquals(text)) this.replaceContent(text, breaks);
+    else if (!sameLineBreaks(view.state.field(lineBreaksField), breaks)) view.dispatch({ effects: setLineBreaks.of(breaks) });
   }
 
   private documentEquals(text: string): boolean {
@@ -210,7 +218,7 @@ export class EditorController implements EditorHandle {
     return /\r/.test(text) && state.toText(text).eq(state.doc);
   }
 
-  private replaceContent(text: string): void {
+  private replaceContent(text: string, breaks: LineBreaks): void {
     const view = this.view!;
     const state = view.state;
     const length = state.toText(text).length;
@@ -218,6 +226,7 @@ export class EditorController implements EditorHandle {
     view.dispatch({
       changes: { from: 0, to: state.doc.length, insert: text },
       selection: { anchor: Math.min(anchor, length), head: Math.min(head, length) },
+      effects: setLineBreaks.of(breaks),
       annotations: contentReplacement.of(true),
     });
   }
@@ -355,10 +364,7 @@ export class EditorController implements EditorHandle {
   }
 
   resetContent(text: string): void {
-    if (!this.view) return;
-    this.lastText = text;
-    this.lineBreak = lineBreakOf(text);
-    if (!this.documentEquals(text)) this.replaceContent(text);
+    if (this.view) this.takeText(text);
   }
 
   getSelectedText(): string {
@@ -386,7 +392,7 @@ export class EditorController implements EditorHandle {
   }
 
   getText(): string {
-    return this.view ? documentText(this.view.state, this.lineBreak) : '';
+    return this.view ? documentText(this.view.state, this.view.state.field(lineBreaksField)) : '';
   }
 
   getView(): EditorView | null {

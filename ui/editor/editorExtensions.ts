@@ -17,6 +17,7 @@ import { editorCompartments, modeContent, settingContent, type EditorSurfaceSett
 import { historyActions } from './historyActions';
 import { markdownHighlighting } from './highlightStyle';
 import { jumpHighlightField } from './jumpHighlight';
+import { keptLineBreaks, uniformLineBreaks, type LineBreaks } from './lineBreaks';
 import { readOnlyFilter, readOnlyFlags } from './readOnly';
 import { searchPreview } from './searchPreview';
 import { updateReporting, type UpdateCallbacks } from './updateReporting';
@@ -25,6 +26,8 @@ import { updateReporting, type UpdateCallbacks } from './updateReporting';
 export interface EditorExtensionConfig {
   /** The initial content of the compartments. */
   settings: EditorSurfaceSettings;
+  /** The line breaks of the initial text (default: LF throughout). */
+  lineBreaks?: LineBreaks;
   /** Whether the platform is macOS (the find-and-replace key). */
   isMac: boolean;
   /** Toggles the display mode (Mod-/). */
@@ -83,6 +86,8 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     config.domEventHandlers ?? [],
     // 18.
     updateReporting(config.callbacks),
+    // The file's line breaks, for the text the editor gives back.
+    keptLineBreaks(config.lineBreaks ?? uniformLineBreaks('\n')),
     // Action handlers: facet values, so their place in the list does not matter.
     historyActions(),
     editorActionHandlers.of(config.actions ?? {}),

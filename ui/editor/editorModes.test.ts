@@ -174,6 +174,26 @@ describe('read-only', () => {
     expect(document.activeElement).not.toBe(source);
   });
 
+  test('the read-only text takes the keyboard: Select All selects the document and the copy is its text', () => {
+    const text = Array.from({ length: 300 }, (_, i) => `line ${i}`).join('\n');
+    const editor = mountEditor(text, { readOnly: true });
+    const content = editor.view.contentDOM;
+    expect(content.tabIndex).toBe(0);
+    content.focus();
+    expect(document.activeElement).toBe(content);
+    expect(pressKey(editor.view, { key: 'a', keyCode: 65, ctrlKey: true })).toBe(true);
+    expect(editor.view.state.selection.main).toMatchObject({ from: 0, to: text.length });
+    const copy = new Event('copy', { bubbles: true, cancelable: true }) as ClipboardEvent;
+    const data = new Map<string, string>();
+    Object.defineProperty(copy, 'clipboardData', {
+      value: { clearData: () => data.clear(), setData: (type: string, value: string) => data.set(type, value) },
+    });
+    content.dispatchEvent(copy);
+    expect(data.get('text/plain')).toBe(text);
+    editor.rerender({ readOnly: false });
+    expect(content.hasAttribute('tabindex')).toBe(false);
+  });
+
   test('becoming editable again accepts typing', () => {
     const editor = mountEditor('ab|', { readOnly: true });
     editor.rerender({ readOnly: false });

@@ -26,9 +26,11 @@ export const undoAction = historyStep('undo');
 /** Redoes the last undone change group (or the focused block source's). */
 export const redoAction = historyStep('redo');
 
-/** Selects the whole document. */
+/** Selects the whole document and takes the keyboard, so that a copy which follows copies it. */
 export function selectAllAction(view: EditorView): boolean {
-  return selectAll(view);
+  selectAll(view);
+  view.focus();
+  return true;
 }
 
 /** Handlers for `undo`, `redo` and `selectAll`. */

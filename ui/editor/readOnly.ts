@@ -13,9 +13,14 @@ export const contentReplacement = Annotation.define<boolean>();
 /** The user event of ticking a task box, which read-only documents still accept. */
 export const TOGGLE_TASK_EVENT = 'input.toggleTask';
 
-/** The content of the read-only compartment for a flag. */
+/**
+ * The content of the read-only compartment for a flag. A read-only text is not editable
+ * content for the web view, so it is made focusable: keys such as Select All and Copy must
+ * still reach the editor rather than the page around it.
+ */
 export function readOnlyFlags(readOnly: boolean): Extension {
-  return [EditorState.readOnly.of(readOnly), EditorView.editable.of(!readOnly)];
+  const flags = [EditorState.readOnly.of(readOnly), EditorView.editable.of(!readOnly)];
+  return readOnly ? [...flags, EditorView.contentAttributes.of({ tabindex: '0' })] : flags;
 }
 
 /** Whether the read-only filter lets `tr` through. */

@@ -9,8 +9,8 @@ import { affectsSearchComponents, markSearchComponents } from './previewBlocks';
 
 /** The callbacks the update listener reports to; read afresh on every update. */
 export interface UpdateCallbacks {
-  /** The document changed; receives the update (the states before and after, and the changes). */
-  onChange?: (change: Pick<ViewUpdate, 'startState' | 'changes' | 'state'>) => void;
+  /** The document changed; receives the update (the states before and after, the changes and their transactions). */
+  onChange?: (change: Pick<ViewUpdate, 'startState' | 'changes' | 'state' | 'transactions'>) => void;
   /** The main cursor moved; 1-based line. */
   onCursorLine?: (line: number) => void;
   /** The visible line range changed; 1-based, both ends included. */

@@ -150,6 +150,8 @@ export const en: LocaleTable = {
   'tabs.saveChanges': 'Save changes to “{name}”?',
   'tabs.discard': "Don't save",
   'tabs.pathOpen': 'This file is open in another tab. Save from that tab or choose a different path.',
+  'tabs.closeStopped': '“{name}” was not saved, so the window stays open. {reason}',
+  'tabs.changedWhileClosing': 'It changed while the window was closing.',
   'reload.title': 'File Changed',
   'reload.body': 'This file was modified externally. Reload? Unsaved changes will be lost.',
   'reload.keep': 'Keep Current',

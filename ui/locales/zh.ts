@@ -148,6 +148,8 @@ export const zh = {
   'tabs.saveChanges': '“{name}”有未保存的更改，是否保存？',
   'tabs.discard': '不保存',
   'tabs.pathOpen': '该文件已在另一个标签中打开，请切换到该标签保存，或选择其他路径。',
+  'tabs.closeStopped': '“{name}”未能保存，窗口保持打开。{reason}',
+  'tabs.changedWhileClosing': '关闭窗口期间该文档又有修改。',
   'reload.title': '文件已更改',
   'reload.body': '此文件已在外部被修改，是否重新加载？未保存的更改将丢失。',
   'reload.keep': '保留当前',

@@ -11,10 +11,12 @@ import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
 import { EditorPanels } from './documents/EditorPanels';
+import { installSelectAllKey } from './documents/selectAllKey';
 import { MENU_SETTINGS, menuCommands, menuState, openModals, shortcutHandlers } from './documents/shellCommands';
 import { TabBar } from './documents/TabBar';
 import { useDocumentState } from './documents/useDocumentState';
 import { DialogHost } from './frame/dialogService';
+import { isAnyModalOpen } from './frame/Modal';
 import { StatusBar } from './frame/StatusBar';
 import { TitleBar } from './frame/TitleBar';
 import { ToastHost } from './frame/ToastHost';
@@ -46,6 +48,16 @@ export function App() {
     return stop;
   }, []);
   useShortcutDispatcher({ handlers: shortcutHandlers, openModals });
+  // Select All with no text field or editor focused selects the active document.
+  useEffect(
+    () =>
+      installSelectAllKey(() => {
+        const doc = documentStore.getActive();
+        const editor = isPlaceholder(doc) || isAnyModalOpen() ? undefined : documentEditors.get(doc.id);
+        return editor?.runAction('selectAll') === 'done';
+      }),
+    [],
+  );
   // When the welcome screen goes, the editor takes the keyboard on the next frame.
   useEffect(() => {
     if (!welcome) requestAnimationFrame(() => documentEditors.get(documentStore.getActive().id)?.focus());

@@ -309,6 +309,45 @@ describe('closing the window', () => {
     expect(destroyWindow).toHaveBeenCalledTimes(destroyed ? 1 : 0);
   });
 
+  const MISSING = 'The current file was moved, deleted, or cannot be read. Save it elsewhere or reopen it.';
+  const PATH_OPEN = 'This file is open in another tab. Save from that tab or choose a different path.';
+
+  it.each([
+    ['changed by another program', (): void => void disk.set('/notes/b.md', { content: 'theirs', encoding: GBK }), 'b.md', CONFLICT],
+    ['deleted', (): void => void disk.delete('/notes/b.md'), 'b.md', MISSING],
+    ['untitled, saved onto a path open in another tab', (): void => undefined, 'Untitled', PATH_OPEN],
+  ] as const)(
+    'a failed save of a document (%s) among several stops, names it and makes it the active tab',
+    async (_case, meanwhile, name, reason) => {
+      disk.set('/notes/b.md', { content: 'b', encoding: GBK });
+      disk.set('/notes/c.md', { content: 'c', encoding: GBK });
+      const { store, actions, destroyWindow, errorTexts } = setup(['save'], '/notes/c.md');
+      const a = (await actions.loadFile('/notes/a.md'))!;
+      const b = name === 'Untitled' ? store.newTab('draft') : (await actions.loadFile('/notes/b.md'))!;
+      const c = (await actions.loadFile('/notes/c.md'))!;
+      for (const id of [a, b, c]) store.updateContent(id, `edited ${id}`);
+      meanwhile();
+      expect(await actions.closeWindowFlow()).toBe(false);
+      expect(destroyWindow).not.toHaveBeenCalled();
+      expect(disk.get('/notes/a.md')!.content).toBe(`edited ${a}`);
+      expect(disk.get('/notes/c.md')!.content).toBe('c');
+      expect(store.getState().activeId).toBe(b);
+      expect(errorTexts().at(-1)).toBe(`“${name}” was not saved, so the window stays open. ${reason}`);
+    },
+  );
+
+  it('a document changed while its save ran keeps the window open and is named', async () => {
+    const { store, actions, destroyWindow, errorTexts } = setup();
+    const id = (await actions.loadFile('/notes/a.md'))!;
+    store.newTab('');
+    store.updateContent(id, 'first');
+    beforeWrite = () => store.updateContent(id, 'second');
+    expect(await actions.closeWindowFlow()).toBe(false);
+    expect(destroyWindow).not.toHaveBeenCalled();
+    expect(store.getState().activeId).toBe(id);
+    expect(errorTexts()).toEqual(['“a.md” was not saved, so the window stays open. It changed while the window was closing.']);
+  });
+
   it('stays open when a save fails', async () => {
     const { store, actions, destroyWindow } = setup();
     const id = (await actions.loadFile('/notes/a.md'))!;
@@ -317,5 +356,55 @@ describe('closing the window', () => {
     expect(await actions.closeWindowFlow()).toBe(false);
     expect(destroyWindow).not.toHaveBeenCalled();
     expect(disk.get('/notes/a.md')!.content).toBe('theirs');
+  });
+});
+
+describe('a tab with an outside status', () => {
+  type Context = ReturnType<typeof setup> & { a: string; b: string };
+
+  /** Two tabs; the first is in conflict with its file and not active. */
+  async function conflictBehind(): Promise<Context> {
+    disk.set('/notes/b.md', { content: 'b', encoding: GBK });
+    const context = setup(['discard']);
+    const { store, actions } = context;
+    const a = (await actions.loadFile('/notes/a.md'))!;
+    const b = (await actions.loadFile('/notes/b.md'))!;
+    store.setExternalStatus(a, 'conflict');
+    context.notices.error.mockClear();
+    return { ...context, a, b };
+  }
+
+  it.each([
+    ['from the tab bar', (c: Context) => c.actions.activateFromTabBar(c.a)],
+    ['by closing its neighbour', (c: Context) => c.actions.handleCloseFile(c.b)],
+    ['by a key that switches tabs', (c: Context) => c.store.activateTab(c.a)],
+    [
+      'by reopening its file',
+      async (c: Context) => {
+        // Closed, opened again and in conflict again: reopening the closed one finds it open.
+        c.actions.activateFromTabBar(c.a);
+        await c.actions.handleCloseFile(c.a);
+        const again = (await c.actions.loadFile('/notes/a.md'))!;
+        c.store.setExternalStatus(again, 'conflict');
+        c.actions.activateFromTabBar(c.b);
+        c.notices.error.mockClear();
+        c.a = c.actions.handleReopenClosed()!;
+        expect(c.a).toBe(again);
+      },
+    ],
+  ])('shows its message once when it becomes active %s', async (_case, activate) => {
+    const context = await conflictBehind();
+    await activate(context);
+    expect(context.store.getState().activeId).toBe(context.a);
+    expect(context.errorTexts()).toEqual([CONFLICT]);
+  });
+
+  it('shows its message again when its active tab is clicked; a tab without status shows nothing', async () => {
+    const context = await conflictBehind();
+    context.actions.activateFromTabBar(context.b);
+    expect(context.errorTexts()).toEqual([]);
+    context.actions.activateFromTabBar(context.a);
+    context.actions.activateFromTabBar(context.a);
+    expect(context.errorTexts()).toEqual([CONFLICT, CONFLICT]);
   });
 });

@@ -4,7 +4,7 @@
  * the open epoch decides which open may still take the focus.
  */
 import { t } from '../../locales';
-import { fileFailureText, HostError, hostErrorCode, isMissingFileError } from '../host/errors';
+import { errorText, fileFailureText, HostError, hostErrorCode, isMissingFileError } from '../host/errors';
 import { DEFAULT_TEXT_ENCODING } from '../host/records';
 import type { DocumentDeps } from './documentDeps';
 import { fileNameOf, pathsEqual, type DocumentRecord } from './documentRecord';
@@ -153,8 +153,11 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     return id;
   }
 
-  /** Saves a tab (default: the active one). Answers the saved path, or null. */
-  async function saveTab(id: string = store.getActive().id): Promise<string | null> {
+  /**
+   * Writes a tab to its file (an untitled one asks for a path). Answers the saved path, null
+   * when the user cancelled the path dialog, or the failure; shows no notice of a failure.
+   */
+  async function writeTab(id: string): Promise<{ path: string } | { failure: unknown; target: string | null } | null> {
     const doc = store.find(id);
     if (!doc) return null;
     let target = doc.path;
@@ -164,10 +167,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         if (!target) return null;
       }
       const clash = store.getState().tabs.find((other) => other.id !== id && pathsEqual(other.path, target));
-      if (clash) {
-        deps.notices.error(t('tabs.pathOpen'));
-        return null;
-      }
+      if (clash) return { failure: t('tabs.pathOpen'), target: null };
       const hadPath = doc.path !== null;
       if (hadPath) {
         // Refuse before writing anything when another program changed the file.
@@ -181,13 +181,21 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       store.markSaved(id, { path: target, savedText: written, encoding: doc.encoding, fileIdentity: identity });
       deps.editorOf(id)?.refreshPreview();
       afterSave(id, target);
-      return target;
+      return { path: target };
     } catch (failure) {
       if (isMissingFileError(failure)) store.setExternalStatus(id, 'unavailable');
       else if (hostErrorCode(failure) === 'file_changed') store.setExternalStatus(id, 'conflict');
-      deps.notices.error(target ? fileFailureText('save', target, failure) : failure);
-      return null;
+      return { failure, target };
     }
+  }
+
+  /** Saves a tab (default: the active one). Answers the saved path, or null. */
+  async function saveTab(id: string = store.getActive().id): Promise<string | null> {
+    const result = await writeTab(id);
+    if (result && 'failure' in result) {
+      deps.notices.error(result.target ? fileFailureText('save', result.target, result.failure) : result.failure);
+    }
+    return result && 'path' in result ? result.path : null;
   }
 
   function afterSave(id: string, path: string): void {
@@ -300,18 +308,42 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     return id;
   }
 
-  /** Activation from the tab bar: a new navigation that shows the tab's outside status. */
+  /** Shows the message of a tab's outside status, if it has one. */
+  function announceStatus(id: string): void {
+    const doc = store.find(id);
+    if (!doc?.externalStatus) return;
+    const key = doc.externalStatus === 'conflict' ? 'error.externalConflict' : 'error.externalFileMissing';
+    deps.notices.error(t(key, { path: doc.path ?? '' }));
+  }
+
+  // Whenever another tab becomes active (from the tab bar, by closing its neighbour, by a
+  // key, by reopening), its outside status is told at once.
+  let announcedId = store.getState().activeId;
+  store.subscribe((state) => {
+    if (state.activeId === announcedId) return;
+    announcedId = state.activeId;
+    announceStatus(state.activeId);
+  });
+
+  /** Activation from the tab bar: a new navigation; the tab's outside status is told again. */
   function activateFromTabBar(id: string): void {
     raiseEpoch();
-    store.activateTab(id);
-    const status = store.find(id)?.externalStatus;
-    if (status) deps.notices.error(t(status === 'conflict' ? 'error.externalConflict' : 'error.externalFileMissing', { path: store.find(id)?.path ?? '' }));
+    if (isActive(id)) announceStatus(id);
+    else store.activateTab(id);
+  }
+
+  /** Stops the closing of the window at a tab: it becomes active and the reason is shown, naming it. */
+  function keepWindowFor(doc: DocumentRecord, reason: string): false {
+    store.activateTab(doc.id);
+    deps.notices.error(t('tabs.closeStopped', { name: docName(doc), reason }));
+    return false;
   }
 
   /**
    * The window's closing flow: pending settings saves and start-up first, then every dirty document with a
    * file is saved silently and every untitled one is asked about; only when nothing unsaved
-   * is left is the window destroyed. Any failure keeps the window open.
+   * is left is the window destroyed. Any failure keeps the window open and is shown with the
+   * name of the document it concerns, which becomes the active tab.
    */
   async function closeWindowFlow(): Promise<boolean> {
     if (closingWindow || closingTabs) return false;
@@ -321,21 +353,21 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       const dropped = new Map<string, string>();
       for (const doc of store.getState().tabs) {
         if (!doc.dirty) continue;
-        if (doc.path) {
-          if (!(await saveTab(doc.id))) {
-            store.activateTab(doc.id);
-            return false;
+        if (!doc.path) {
+          store.activateTab(doc.id);
+          const choice = await deps.askSaveChanges(docName(doc));
+          if (choice === 'cancel') return false;
+          if (choice === 'discard') {
+            dropped.set(doc.id, doc.content);
+            continue;
           }
-          continue;
         }
-        store.activateTab(doc.id);
-        const choice = await deps.askSaveChanges(docName(doc));
-        if (choice === 'cancel') return false;
-        if (choice === 'discard') dropped.set(doc.id, doc.content);
-        else if (!(await saveTab(doc.id))) return false;
+        const saved = await writeTab(doc.id);
+        if (!saved) return false;
+        if ('failure' in saved) return keepWindowFor(store.find(doc.id) ?? doc, errorText(saved.failure));
       }
-      const stillDirty = store.getState().tabs.some((doc) => doc.dirty && dropped.get(doc.id) !== doc.content);
-      if (stillDirty) return false;
+      const unsaved = store.getState().tabs.find((doc) => doc.dirty && dropped.get(doc.id) !== doc.content);
+      if (unsaved) return keepWindowFor(unsaved, t('tabs.changedWhileClosing'));
       for (const id of dropped.keys()) store.closeTab(id);
       await deps.destroyWindow();
       return true;

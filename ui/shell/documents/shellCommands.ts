@@ -7,7 +7,8 @@ import type { EditorActionId } from '../../editor/actionIds';
 import { t } from '../../locales';
 import { dialogs } from '../frame/dialogService';
 import { isAnyModalOpen } from '../frame/Modal';
-import type { ShortcutHandlers } from '../menus/keyDispatcher';
+import { contextMenus } from '../menus/ContextMenu';
+import type { ModalName, ShortcutHandlers } from '../menus/keyDispatcher';
 import type { MenuCommands, MenuState } from '../menus/menuTree';
 import { shortcutsDialog } from '../menus/ShortcutsDialogHost';
 import { announceMode, stepZoom, toggleFullscreen } from '../menus/viewActions';
@@ -101,9 +102,12 @@ export const shortcutHandlers: ShortcutHandlers = {
   quit: menuCommands.quit,
 };
 
-/** The modals open now, as the dispatcher wants to know them. */
-export function openModals(): ['confirm'] | [] {
-  return isAnyModalOpen() ? ['confirm'] : [];
+/** The modals open now, as the dispatcher wants to know them. An open context menu takes the keys too. */
+export function openModals(): ModalName[] {
+  const open: ModalName[] = [];
+  if (isAnyModalOpen()) open.push('confirm');
+  if (contextMenus.current()) open.push('contextMenu');
+  return open;
 }
 
 /** The settings `menuState` reads: the menu bar is rebuilt whenever one of them changes. */

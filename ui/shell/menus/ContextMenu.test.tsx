@@ -117,11 +117,17 @@ describe('ContextMenu', () => {
     expect(root.querySelector('.context-menu')).toBeNull();
   });
 
-  test('an entry key runs it; Escape and a press outside close; other keys pass', () => {
+  test('an entry key runs it; Escape and a press outside close; no other key gets past the menu', () => {
     const newFile = vi.fn();
     open([{ label: 'New File', key: 'Alt+N', run: newFile }, { label: 'Refresh', key: 'F5', disabled: true, run: () => {} }]);
-    expect(key({ key: 'F5' }).defaultPrevented).toBe(false);
-    expect(key({ key: 'x' }).defaultPrevented).toBe(false);
+    const below = vi.fn();
+    document.body.addEventListener('keydown', below);
+    for (const press of [{ key: 'F5' }, { key: 'x' }, { key: 'Tab' }, { key: 's', ctrlKey: true }]) {
+      expect(key(press).defaultPrevented).toBe(true);
+    }
+    document.body.removeEventListener('keydown', below);
+    expect(below).not.toHaveBeenCalled();
+    expect(root.querySelector('.context-menu')).not.toBeNull();
     key({ key: 'n', code: 'KeyN', altKey: true });
     expect(newFile).toHaveBeenCalledTimes(1);
     expect(root.querySelector('.context-menu')).toBeNull();
@@ -133,6 +139,21 @@ describe('ContextMenu', () => {
     act(() => {
       document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
     });
+    expect(root.querySelector('.context-menu')).toBeNull();
+  });
+
+  test.each([
+    ['closes the menu and runs nothing', [{ label: 'Undo', run: () => {} }], null],
+    ['runs the entry whose key is Enter', [{ label: 'Undo', run: () => {} }, { label: 'Open', key: 'Enter', run: () => {} }], 'Open'],
+  ])('Enter before any arrow key %s; the press goes no further', (_case, items, expected) => {
+    const runs: string[] = [];
+    open(items.map((item) => ({ ...item, run: () => runs.push(item.label) })));
+    const below = vi.fn();
+    document.body.addEventListener('keydown', below);
+    expect(key({ key: 'Enter' }).defaultPrevented).toBe(true);
+    document.body.removeEventListener('keydown', below);
+    expect(below).not.toHaveBeenCalled();
+    expect(runs).toEqual(expected ? [expected] : []);
     expect(root.querySelector('.context-menu')).toBeNull();
   });
 

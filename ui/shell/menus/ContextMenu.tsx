@@ -2,12 +2,12 @@
  * The shell's context menu, shared by the tab bar, the tree, the recent list and the editor.
  * It opens at a position and keeps 4 px inside the window, runs entries on a press or by
  * their keys, moves a keyboard highlight with Up and Down, and closes on Escape, on a press
- * outside and after running an entry.
+ * outside and after running an entry. While it is open it takes every key press.
  */
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 import { isSeparator, type ContextMenuItem, type ContextMenuRequest, type ShowContextMenu } from '../../editor/contextMenuTypes';
-import { menuKeyMatches } from './contextMenuKeys';
+import { menuKeyOutcome, type MenuHighlight } from './contextMenuKeys';
 
 /** The gap kept between the menu and the window's edges, in pixels. */
 export const CONTEXT_MENU_EDGE_GAP = 4;
@@ -30,9 +30,11 @@ export function fitInWindow(x: number, y: number, width: number, height: number,
 export function ContextMenu({ x, y, entries, onClose }: ContextMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
   const [position, setPosition] = useState({ x, y });
-  const enabled = entries.flatMap((entry, index) => (!isSeparator(entry) && !entry.disabled ? [index] : []));
   // The highlight starts on the first enabled entry; it shows after the first Up or Down.
-  const [highlight, setHighlight] = useState<{ index: number; visible: boolean }>({ index: enabled[0] ?? -1, visible: false });
+  const [highlight, setHighlight] = useState<MenuHighlight>(() => ({
+    index: entries.findIndex((entry) => !isSeparator(entry) && !entry.disabled),
+    visible: false,
+  }));
 
   const runEntry = (entry: ContextMenuItem) => {
     if (entry.disabled) return;
@@ -51,33 +53,16 @@ export function ContextMenu({ x, y, entries, onClose }: ContextMenuProps) {
     return () => cancelAnimationFrame(frame);
   }, [x, y]);
 
-  useEffect(() => {
+  // Listening from the moment the menu is in the page, so that no early press slips past.
+  useLayoutEffect(() => {
+    // The menu has the keyboard while it is open: every press stops here.
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        onClose();
-      } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-        if (enabled.length > 0) {
-          const step = event.key === 'ArrowDown' ? 1 : -1;
-          const at = enabled.indexOf(highlight.index);
-          const next = !highlight.visible
-            ? step > 0
-              ? 0
-              : enabled.length - 1
-            : (at + step + enabled.length) % enabled.length;
-          setHighlight({ index: enabled[next], visible: true });
-        }
-      } else if (event.key === 'Enter' && highlight.visible && highlight.index >= 0) {
-        runEntry(entries[highlight.index] as ContextMenuItem);
-      } else {
-        const match = entries.find(
-          (entry): entry is ContextMenuItem =>
-            !isSeparator(entry) && !entry.disabled && !!entry.key && menuKeyMatches(event, entry.key),
-        );
-        if (!match) return;
-        runEntry(match);
-      }
       event.preventDefault();
       event.stopPropagation();
+      const outcome = menuKeyOutcome(event, entries, highlight);
+      if (outcome.kind === 'close') onClose();
+      else if (outcome.kind === 'highlight') setHighlight({ index: outcome.index, visible: true });
+      else if (outcome.kind === 'run') runEntry(outcome.entry);
     };
     const onPress = (event: MouseEvent) => {
       if (!menuRef.current?.contains(event.target as Node)) onClose();

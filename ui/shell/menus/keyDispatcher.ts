@@ -17,7 +17,7 @@ import {
 } from './shortcuts';
 import { shortcutStore, type ShortcutStore } from './shortcutStore';
 
-/** The dialogs and panels that count as an open modal for the dispatcher (the AI dialog does not). */
+/** The dialogs, panels and menus that count as an open modal for the dispatcher (the AI dialog does not). */
 export type ModalName =
   | 'settings'
   | 'reload'
@@ -32,7 +32,8 @@ export type ModalName =
   | 'about'
   | 'workspaceSearch'
   | 'quickOpen'
-  | 'documentSearch';
+  | 'documentSearch'
+  | 'contextMenu';
 
 /** An action the dispatcher runs: a rebindable one or one with a fixed shortcut. */
 export type DispatchedAction = ShortcutAction | FixedShortcutAction;

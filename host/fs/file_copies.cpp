@@ -11,6 +11,7 @@
 #include "fs/file_operations.h"
 #include "fs/path_text.h"
 #include "fs/safe_write.h"
+#include "text/regular_file.h"
 
 namespace marlune {
 namespace {
@@ -62,6 +63,13 @@ Result<void> fill_copy(int in, int out) {
   return {};
 }
 
+// The file to copy, open for reading; a pipe or device is refused rather than waited on.
+Result<UniqueFd> open_source(const std::string& src) {
+  auto opened = open_regular_file(src);
+  if (!opened.ok()) return error(opened.failure());
+  return UniqueFd(opened.fd);
+}
+
 }  // namespace
 
 Result<std::string> available_destination(const std::string& dest_dir, const std::string& src,
@@ -78,14 +86,14 @@ Result<std::string> available_destination(const std::string& dest_dir, const std
 }
 
 Result<void> copy_file_without_overwrite(const std::string& src, const std::string& dest) {
-  auto in = open_file(src, O_RDONLY);
-  if (!in.fd) return error(system_error_text(in.errnum));
+  auto in = open_source(src);
+  if (!in) return error(in.error());
   auto out = open_file(dest, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (!out.fd) {
     if (out.errnum == EEXIST) return error("file_exists");
     return error(system_error_text(out.errnum));
   }
-  Result<void> done = fill_copy(in.fd.get(), out.fd.get());
+  Result<void> done = fill_copy(in->get(), out.fd.get());
   if (done) done = out.fd.close();
   if (!done) {
     out.fd.reset();
@@ -115,11 +123,11 @@ Result<std::string> copy_file_to_dir_overwrite(const std::string& src, const std
   if (!name) return error("invalid_source_file");
   std::string dest = path_join(dest_dir, *name);
   if (same_path(dest, src)) return error("invalid_source_file");
-  auto in = open_file(src, O_RDONLY);
-  if (!in.fd) return error(system_error_text(in.errnum));
+  auto in = open_source(src);
+  if (!in) return error(in.error());
   auto sibling = create_temporary_sibling(dest);
   if (!sibling) return error(sibling.error());
-  Result<void> done = fill_copy(in.fd.get(), sibling->file.get());
+  Result<void> done = fill_copy(in->get(), sibling->file.get());
   if (done) done = sibling->file.close();
   if (done) done = replace_file(sibling->path, dest);
   if (!done) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "child_process.h"
 #include "fs/fs_test_support.h"
 #include "test_support.h"
 #include "text/file_identity.h"
@@ -115,6 +116,22 @@ TEST(CopyFile, AFailedCopyLeavesNothing) {
   }
   EXPECT_EQ(fs.run("copy_file_to_dir", {{"src", dir.file("missing.md")}, {"destDir", dir.file("dest")}}).error(),
             "No such file or directory (os error 2)");
+  EXPECT_TRUE(names_in(dir.file("dest")).empty());
+}
+
+TEST(CopyFile, APipeIsRefusedWithoutWaitingOnIt) {
+  TempDir dir;
+  stdfs::create_directories(dir.file("dest"));
+  ASSERT_EQ(mkfifo(dir.file("pipe.md").c_str(), 0644), 0);
+  for (const char* command : {"copy_file_to_dir", "copy_file_to_dir_strict", "copy_file_to_dir_overwrite"}) {
+    auto outcome = testing::run_in_child([&] {
+      FsCommands fs;
+      auto result = fs.run(command, {{"src", dir.file("pipe.md")}, {"destDir", dir.file("dest")}});
+      return result.ok() ? "copied to " + result.value().dump() : result.error();
+    });
+    ASSERT_TRUE(outcome.has_value()) << command << " did not return";
+    EXPECT_EQ(*outcome, "not_a_regular_file") << command;
+  }
   EXPECT_TRUE(names_in(dir.file("dest")).empty());
 }
 

@@ -8,6 +8,7 @@
 #include "core/system_error.h"
 #include "fs/path_text.h"
 #include "text/file_identity.h"
+#include "text/regular_file.h"
 
 namespace marlune {
 
@@ -91,9 +92,11 @@ Result<void> create_folder_chain(const std::string& folder) {
 }
 
 std::optional<std::string> read_file_identity(const std::string& path) {
-  auto opened = open_file(path, O_RDONLY);
+  auto opened = open_regular_file(path);
+  if (!opened.ok()) return std::nullopt;
+  UniqueFd file(opened.fd);
   struct stat st;
-  if (!opened.fd || fstat(opened.fd.get(), &st) != 0) return std::nullopt;
+  if (fstat(file.get(), &st) != 0) return std::nullopt;
   return format_file_identity(st.st_dev, st.st_ino);
 }
 

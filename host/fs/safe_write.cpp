@@ -12,7 +12,9 @@
 
 #include "core/system_error.h"
 #include "fs/path_text.h"
+#include "fs/save_target.h"
 #include "fs/utf8_text.h"
+#include "text/regular_file.h"
 
 namespace marlune {
 namespace {
@@ -45,11 +47,30 @@ void sync_folder(const std::string& folder) {
   close(fd);
 }
 
-// Permission bits of the regular file at `target`, if there is one.
-std::optional<mode_t> existing_permissions(const std::string& target) {
+// Gives the new file the owner, group and permission bits of the file it replaces. Only
+// root may give a file away; not being allowed to keep the owner is no reason to refuse
+// the save, and the group alone may still be kept.
+void keep_attributes(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  (void)fchmod(fd, old.st_mode & 0777);
+}
+
+// Writes `bytes` into the file `expected` itself, so that every other name it has (hard
+// links) sees them too. Space is claimed first, so that a full disk shows before the
+// file's content is touched.
+Result<void> write_in_place(const std::string& target, const struct stat& expected, std::string_view bytes) {
+  auto opened = open_regular_file(target, O_WRONLY);
+  if (!opened.ok()) return error(opened.failure());
+  UniqueFd file(opened.fd);
   struct stat st;
-  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return st.st_mode & 0777;
+  if (fstat(file.get(), &st) != 0) return last_system_error();
+  if (st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) return error("replaced meanwhile");
+  auto size = static_cast<off_t>(bytes.size());
+  if (size > 0 && fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && (errno == ENOSPC || errno == EDQUOT))
+    return last_system_error();
+  if (auto written = write_all(file.get(), bytes); !written) return written;
+  if (ftruncate(file.get(), size) != 0 || fsync(file.get()) != 0) return last_system_error();
+  return file.close();
 }
 
 }  // namespace
@@ -75,28 +96,37 @@ Result<void> replace_file(const std::string& temporary, const std::string& targe
   return {};
 }
 
-Result<void> write_file_safely(const std::string& target, std::string_view bytes) {
+Result<void> write_file_safely(const std::string& path, std::string_view bytes) {
+  auto resolved = resolve_save_target(path);
+  if (!resolved) return error(resolved.error());
+  const std::string& target = resolved->path;
+  const std::optional<struct stat>& existing = resolved->existing;
   if (auto parent = path_parent(target); parent && !parent->empty()) {
     if (auto made = create_folder_chain(*parent); !made) return made;
   }
   auto sibling = create_temporary_sibling(target);
   if (!sibling) return error(sibling.error());
-  std::string& path = sibling->path;
+  std::string& temporary = sibling->path;
   UniqueFd& file = sibling->file;
 
   auto finish = [&]() -> Result<void> {
     if (auto written = write_all(file.get(), bytes); !written) return written;
-    // A save should not quietly drop a script's executable bit or a private file's
-    // restricted mode; not being able to keep them is no reason to refuse the save.
-    if (auto mode = existing_permissions(target)) (void)fchmod(file.get(), *mode);
+    if (existing) keep_attributes(file.get(), *existing);
     if (fsync(file.get()) != 0) return last_system_error();
     if (auto closed = file.close(); !closed) return closed;
-    return replace_file(path, target);
+    // A file with several names: a rename would give this name a new file and leave the
+    // others with the old text. With the complete copy safely on disk the file itself is
+    // rewritten; should that fail, the rename still gives this name the new text.
+    if (existing && existing->st_nlink > 1 && write_in_place(target, *existing, bytes)) {
+      unlink(temporary.c_str());
+      return {};
+    }
+    return replace_file(temporary, target);
   };
   auto done = finish();
   if (!done) {
     file.reset();
-    unlink(path.c_str());
+    unlink(temporary.c_str());
   }
   return done;
 }

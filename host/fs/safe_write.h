@@ -35,9 +35,14 @@ std::uint64_t peek_temporary_counter();
 Result<void> replace_file(const std::string& temporary, const std::string& target);
 
 /// Writes `bytes` to `target` through a synced temporary sibling and a rename, creating
-/// the target's folder chain first. A regular file being replaced keeps its permission
-/// bits; a new one gets 0666 under the umask. On failure the target is untouched and no
-/// temporary sibling remains.
+/// the target's folder chain first. A symbolic link is followed: the file it names is
+/// replaced (its sibling made beside it) and the link stays. A regular file being replaced
+/// keeps its permission bits, and its owner and group where the process may set them; a
+/// new one gets 0666 under the umask. A file with several names (hard links) is rewritten
+/// in place once the complete copy is on disk, so that all names keep showing one file.
+/// Refuses, before anything is written, what `resolve_save_target` refuses: a dangling
+/// link, a pipe, device or socket, a file the process may not write. On failure the
+/// target is untouched and no temporary sibling remains.
 Result<void> write_file_safely(const std::string& target, std::string_view bytes);
 
 }  // namespace marlune

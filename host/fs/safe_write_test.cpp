@@ -47,16 +47,6 @@ TEST(WriteFileSafely, KeepsThePermissionBitsOfTheFileItReplaces) {
   EXPECT_EQ(testing::mode_of(dir.file("fresh")), 0666 & ~mask);
 }
 
-TEST(WriteFileSafely, ReplacesALinkItselfAndLeavesItsTargetAlone) {
-  TempDir dir;
-  write_bytes(dir.file("real.md"), "real");
-  std::filesystem::create_symlink(dir.file("real.md"), dir.file("link.md"));
-  ASSERT_TRUE(write_file_safely(dir.file("link.md"), "new").ok());
-  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link.md")));
-  EXPECT_EQ(read_bytes(dir.file("link.md")), "new");
-  EXPECT_EQ(read_bytes(dir.file("real.md")), "real");
-}
-
 TEST(WriteFileSafely, AFailedRenameLeavesTheTargetAndNoTemporarySibling) {
   TempDir dir;
   std::filesystem::create_directories(dir.file("target.md/inside"));

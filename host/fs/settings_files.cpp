@@ -14,6 +14,7 @@
 #include "fs/safe_write.h"
 #include "fs/settings_json.h"
 #include "fs/utf8_text.h"
+#include "text/regular_file.h"
 
 namespace marlune {
 namespace {
@@ -33,9 +34,10 @@ std::optional<std::string> home_folder() {
 Result<Json> load_json_file(const std::string& path, const Json& absent, const char* format_error) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return absent;
-  auto opened = open_file(path, O_RDONLY);
-  if (!opened.fd) return error(system_error_text(opened.errnum));
-  auto text = read_all(opened.fd.get());
+  auto opened = open_regular_file(path);
+  if (!opened.ok()) return error(opened.failure());
+  UniqueFd file(opened.fd);
+  auto text = read_all(file.get());
   if (!text) return error(text.error());
   if (!is_valid_utf8(text.value())) return error("stream did not contain valid UTF-8");
   auto parsed = parse_settings_json(text.value());

@@ -11,6 +11,7 @@
 #include "fs/path_text.h"
 #include "fs/safe_write.h"
 #include "text/text_decoding.h"
+#include "text/regular_file.h"
 #include "text/text_encoder.h"
 
 namespace marlune {
@@ -18,12 +19,13 @@ namespace {
 
 // The conflict check: the file must still decode to exactly the text the caller expects.
 Result<void> check_unchanged(const std::string& path, const std::string& expected) {
-  auto opened = open_file(path, O_RDONLY);
-  if (!opened.fd) {
+  auto opened = open_regular_file(path);
+  if (!opened.ok()) {
     if (opened.errnum == ENOENT) return error("file_not_found");
-    return error(system_error_text(opened.errnum));
+    return error(opened.failure());
   }
-  auto bytes = read_all(opened.fd.get());
+  UniqueFd file(opened.fd);
+  auto bytes = read_all(file.get());
   if (!bytes) return error(bytes.error());
   auto decoded = decode_text_bytes(std::move(bytes.value()));
   if (!decoded) return error(decoded.error());

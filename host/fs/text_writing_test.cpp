@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "child_process.h"
 #include "fs/fs_test_support.h"
 #include "test_support.h"
 #include "text/file_identity.h"
@@ -127,6 +128,47 @@ TEST(WriteTextFile, WithoutExpectedContentWritesWhateverIsOnDisk) {
                                          {"expectedContent", nullptr}});
   ASSERT_TRUE(null.ok()) << null.error();
   EXPECT_EQ(read_bytes(path), "second");
+}
+
+TEST(WriteTextFile, ThroughALinkChecksAndAnswersTheFileItNames) {
+  TempDir dir;
+  FsCommands fs;
+  std::filesystem::create_directories(dir.file("docs"));
+  std::string real = dir.file("docs/real.md"), link = dir.file("link.md");
+  write_bytes(real, "old");
+  std::filesystem::create_symlink("docs/real.md", link);
+  auto save = [&](const char* content, const char* expected) {
+    return fs.run("write_text_file", {{"path", link}, {"content", content}, {"encoding", encoding("UTF-8", false)},
+                                      {"expectedContent", expected}});
+  };
+
+  auto saved = save("saved", "old");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  struct stat st;
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(saved.value(), format_file_identity(st.st_dev, st.st_ino));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_bytes(real), "saved");
+
+  write_bytes(real, "theirs");
+  auto conflict = save("mine", "saved");
+  ASSERT_FALSE(conflict.ok());
+  EXPECT_EQ(conflict.error(), "file_changed");
+  EXPECT_EQ(read_bytes(real), "theirs");
+}
+
+TEST(WriteTextFile, TheConflictCheckRefusesAPipeWithoutWaitingOnIt) {
+  TempDir dir;
+  std::string path = dir.file("pipe.md");
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  auto outcome = testing::run_in_child([&] {
+    FsCommands fs;
+    auto result = fs.run("write_text_file", {{"path", path}, {"content", "mine"}, {"encoding", encoding("UTF-8", false)},
+                                             {"expectedContent", "old"}});
+    return result.ok() ? std::string("written") : result.error();
+  });
+  ASSERT_TRUE(outcome.has_value()) << "the save did not return";
+  EXPECT_EQ(*outcome, "not_a_regular_file");
 }
 
 TEST(WriteFile, WritesUtf8WithoutMarkAndAnswersNull) {

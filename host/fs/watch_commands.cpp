@@ -7,8 +7,9 @@ namespace marlune {
 
 Result<void> watch_files(AppState& state, EventSink* events, const std::vector<std::string>& paths) {
   bool unchanged = state.watched_files.with([&](auto& list) { return list == paths; });
-  if (unchanged) return {};
   return state.file_watcher.with([&](std::unique_ptr<Watcher>& current) -> Result<void> {
+    // A folder missing last time may exist now: then the same list is watched anew.
+    if (unchanged && !(current && current->incomplete())) return {};
     auto created = create_file_watcher(paths, events);
     if (!created) return error(created.error());
     current = std::move(created.value());  // the previous watcher ends here
@@ -28,7 +29,12 @@ Result<void> watch_folders(AppState& state, EventSink* events, const std::vector
   return state.folder_watcher.with([&](std::unique_ptr<Watcher>& current) -> Result<void> {
     current.reset();
     auto created = create_folder_watcher(paths, events);
-    if (!created) return error(created.error());
+    if (!created) {
+      // Nothing is watched now. Forgetting the list lets the next call, the same list
+      // included, really watch instead of finding nothing to do.
+      state.watched_folders.with([](auto& list) { list.clear(); });
+      return error(created.error());
+    }
     current = std::move(created.value());
     state.watched_folders.with([&](auto& list) { list = paths; });
     return {};

@@ -11,16 +11,17 @@
 
 namespace marlune {
 
-/// Watches the documents `paths` unless exactly this list is already watched. On
-/// failure the previous watcher and list stay in force.
+/// Watches the documents `paths` unless exactly this list is already watched completely
+/// (a folder that was missing makes the same list worth watching again). On failure the
+/// previous watcher and list stay in force.
 Result<void> watch_files(AppState& state, EventSink* events, const std::vector<std::string>& paths);
 
 /// Ends file watching; always succeeds.
 void unwatch_files(AppState& state);
 
 /// Watches the folders `paths` recursively unless exactly this list is already watched.
-/// The previous folder watcher ends first, so after a failure no folder is watched (the
-/// stored list keeps its previous value).
+/// The previous folder watcher ends first, so after a failure no folder is watched; the
+/// stored list is emptied then, so that no later call takes the old list as in place.
 Result<void> watch_folders(AppState& state, EventSink* events, const std::vector<std::string>& paths);
 
 /// Ends folder watching; always succeeds.

@@ -74,6 +74,40 @@ TEST(WatchFile, AFileWhoseFolderIsMissingIsSkippedSilently) {
   fs.state.watched_files.with([&](auto& l) { EXPECT_EQ(l.size(), 3u); });
 }
 
+TEST(WatchFile, AFolderMadeLaterIsWatchedWhenTheSameListIsAskedForAgain) {
+  TempDir dir;
+  FsCommands fs;
+  std::string doc = dir.file("later/doc.md");
+  ASSERT_TRUE(fs.run("watch_file", {{"paths", list({doc})}}).ok());
+  stdfs::create_directories(dir.file("later"));
+  write_bytes(doc, "restored");
+  ASSERT_TRUE(fs.run("watch_file", {{"paths", list({doc})}}).ok());
+  Watcher* complete = fs.state.file_watcher.with([](auto& w) { return w.get(); });
+  write_bytes(doc, "changed");
+  EXPECT_TRUE(fs.events.wait_for("file-changed", doc));
+  ASSERT_TRUE(fs.run("watch_file", {{"paths", list({doc})}}).ok());
+  EXPECT_EQ(fs.state.file_watcher.with([](auto& w) { return w.get(); }), complete) << "now nothing is missing";
+}
+
+TEST(WatchFile, ALinkIsReportedForChangesOfTheFileItLeadsTo) {
+  TempDir dir;
+  FsCommands fs;
+  stdfs::create_directories(dir.file("docs"));
+  stdfs::create_directories(dir.file("notes"));
+  std::string real = dir.file("docs/real.md"), link = dir.file("notes/link.md");
+  write_bytes(real, "x");
+  stdfs::create_symlink("../docs/real.md", link);
+  ASSERT_TRUE(fs.run("watch_file", {{"paths", list({link})}}).ok());
+
+  auto saved = fs.run("write_text_file", {{"path", link}, {"content", "saved"}, {"encoding", {{"name", "UTF-8"}, {"bom", false}}}});
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_TRUE(fs.events.wait_for("file-changed", link)) << "a save through the link";
+  fs.events.clear();
+  write_bytes(real, "changed by another program");
+  EXPECT_TRUE(fs.events.wait_for("file-changed", link)) << "a change of the file itself";
+  for (const auto& [event, payload] : fs.events.all()) EXPECT_EQ(payload, link) << event;
+}
+
 TEST(WatchFile, TheSameListKeepsTheWatcherAndUnwatchEndsIt) {
   TempDir dir;
   FsCommands fs;
@@ -153,7 +187,13 @@ TEST(WatchDirs, AMissingFolderFailsAndLeavesNoFolderWatched) {
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "No such file or directory (os error 2)");
   EXPECT_EQ(fs.state.folder_watcher.with([](auto& w) { return w.get(); }), nullptr);
-  fs.state.watched_folders.with([&](auto& l) { EXPECT_EQ(l, std::vector<std::string>{dir.file("one")}); });
+
+  // Asking again for the list watched before the failure must watch it, not find it
+  // already in place.
+  ASSERT_TRUE(fs.run("watch_dirs", {{"paths", list({dir.file("one")})}}).ok());
+  EXPECT_NE(fs.state.folder_watcher.with([](auto& w) { return w.get(); }), nullptr);
+  write_bytes(dir.file("one/new.md"), "x");
+  EXPECT_TRUE(fs.events.wait_for("dir-changed", dir.file("one/new.md")));
 
   ASSERT_TRUE(fs.run("unwatch_dir", Json::object()).value().is_null());
   fs.state.watched_folders.with([](auto& l) { EXPECT_TRUE(l.empty()); });

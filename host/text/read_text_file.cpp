@@ -1,6 +1,5 @@
 #include "text/read_text_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 
 #include "core/system_error.h"
 #include "text/file_identity.h"
+#include "text/regular_file.h"
 #include "text/text_decoding.h"
 
 namespace marlune {
@@ -61,12 +61,12 @@ Result<std::string> read_whole_file(int fd) {
 }
 
 Result<TextFileContent> read_text_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    if (err == ENOENT) return error("file_not_found");
-    return error(system_error_text(err));
+  auto opened = open_regular_file(path);
+  if (!opened.ok()) {
+    if (opened.errnum == ENOENT) return error("file_not_found");
+    return error(opened.failure());
   }
+  int fd = opened.fd;
   FileDescriptor file(fd);
   auto bytes = read_whole_file(fd);
   if (!bytes) return error(bytes.error());

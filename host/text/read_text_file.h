@@ -20,7 +20,8 @@ Json to_json(const TextFileContent& file);
 
 /// Reads and decodes the whole file. Fails with "file_not_found" when nothing is at
 /// `path`, "text_encoding_invalid" when the bytes cannot be decoded, or the system's
-/// text of any other failure (a folder gives the text of EISDIR).
+/// text of any other failure (a folder gives the text of EISDIR), and "not_a_regular_file"
+/// for a pipe, device or socket, which is refused without waiting on it.
 Result<TextFileContent> read_text_file(const std::string& path);
 
 /// The whole content of an open file; the system's text on failure.

@@ -1,10 +1,15 @@
 #include "text/read_text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
+#include <cctype>
+#include <functional>
 #include <random>
 
+#include "child_process.h"
 #include "core/dispatcher.h"
 #include "core/system_error.h"
 #include "test_support.h"
@@ -98,6 +103,62 @@ TEST_F(TextCommands, FolderAnswersTheSystemText) {
   auto answer = run("read_text_file", dir_.path().string());
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), system_error_text(EISDIR));
+}
+
+// An entry that is no regular file, and how to make one at a path.
+struct SpecialEntry {
+  const char* kind;
+  std::function<void(const std::string& path)> make;
+};
+
+void make_socket(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  close(fd);
+}
+
+class SpecialEntries : public TextCommands, public ::testing::WithParamInterface<SpecialEntry> {};
+
+// A pipe would hold the reader until some writer comes, a device may never end: both are
+// refused at once (a blocked read fails here by the child's bound instead of hanging).
+TEST_P(SpecialEntries, AreRefusedWithoutWaiting) {
+  std::string path = dir_.file("notes.md");
+  GetParam().make(path);
+  for (const char* command : {"read_text_file", "read_file"}) {
+    auto outcome = testing::run_in_child([&] {
+      auto answer = run(command, path);
+      return answer.ok() ? "read: " + answer.value().dump().substr(0, 80) : answer.error();
+    });
+    ASSERT_TRUE(outcome.has_value()) << command << " did not return for a " << GetParam().kind;
+    EXPECT_EQ(*outcome, "not_a_regular_file") << command << " of a " << GetParam().kind;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialEntries,
+    ::testing::Values(SpecialEntry{"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+                      SpecialEntry{"link to an endless device",
+                                   [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
+                      SpecialEntry{"link to an empty device",
+                                   [](const std::string& p) { ASSERT_EQ(symlink("/dev/null", p.c_str()), 0); }},
+                      SpecialEntry{"socket", make_socket}),
+    [](const auto& info) {
+      std::string name = info.param.kind;
+      for (auto& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST_F(TextCommands, ALinkToARegularFileIsReadThroughIt) {
+  std::string real = dir_.file("real.md");
+  write_bytes(real, "through the link");
+  ASSERT_EQ(symlink(real.c_str(), dir_.file("link.md").c_str()), 0);
+  auto file = read_text_file(dir_.file("link.md"));
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(file->content, "through the link");
+  EXPECT_EQ(file->file_identity, identity_of(real));
 }
 
 TEST_F(TextCommands, MissingParentFolderAnswersTheSystemText) {

@@ -139,6 +139,8 @@ export interface ViewReport {
   scriptElements: number;
   /** The computed background colour of the body, e.g. "rgb(54, 59, 64)". */
   background: string;
+  /** The heading of each footnote section, with the size of the box it is drawn in. */
+  footnoteLabels: { text: string; width: number; height: number }[];
 }
 
 /**

@@ -34,6 +34,10 @@ const DOCUMENT = [
   '|---|---:|',
   '| alpha | 1 |',
   '',
+  'A claim with a source.[^src]',
+  '',
+  '[^src]: The source of the claim.',
+  '',
 ].join('\n');
 
 let home: TestHome | undefined;
@@ -115,10 +119,13 @@ describe('Export HTML', () => {
     expect(seen.mermaidSvgs).toBe(1);
     expect(seen.bodyText).toContain('Published');
     expect(seen.images).toEqual([{ src: expect.stringMatching(/^data:image\/png;base64,/), complete: true, naturalWidth: 64 }]);
+    // The footnotes' heading is there for screen readers only: it takes no room and draws no rule.
+    expect(seen.footnoteLabels).toEqual([{ text: 'Footnotes', width: 1, height: 1 }]);
   });
 
   it('exports a dark page for the night theme while the interface is light', async () => {
-    const { e, dir } = await startOn('night.md', '# Night\n\nSome text.\n');
+    // The document names its own language, which wins over the interface's.
+    const { e, dir } = await startOn('night.md', '---\nlang: en-GB\n---\n# Night\n\nSome text.\n');
     await e.browser.execute(() => {
       const store = (window as any).__marluneTest.settingsStore;
       store.write('pindrel.theme', 'light');
@@ -127,6 +134,7 @@ describe('Export HTML', () => {
     });
     const target = join(dir, 'night.html');
     const html = await exportHtmlTo(e, target);
+    expect(html.startsWith('<!DOCTYPE html>\n<html lang="en-GB">\n')).toBe(true);
     expect(html).toContain('color-scheme: dark');
     const seen = await viewHtmlOffline(target, join(SHOTS, 'export-night.png'));
     expect(seen.background).toBe('rgb(54, 59, 64)');

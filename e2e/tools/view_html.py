@@ -2,7 +2,7 @@
 what the page shows, once its fonts and images have settled:
 
   {title, fontsLoaded, fontsFailed, images: [{src, complete, naturalWidth}], mermaidSvgs,
-   katexElements, bodyText, marker, scriptElements, background}
+   katexElements, bodyText, marker, scriptElements, background, footnoteLabels}
 
 on stdout as one JSON object, and writes a snapshot of the whole page to SHOT. Run it
 without network (unshare -n) to see whether an exported page stands on its own.
@@ -53,6 +53,10 @@ PROBE = r"""
     marker: document.documentElement.getAttribute('data-pwned'),
     scriptElements: document.getElementsByTagName('script').length,
     background: document.body ? getComputedStyle(document.body).backgroundColor : '',
+    footnoteLabels: Array.from(document.querySelectorAll('.footnotes > h2')).map((h) => {
+      const box = h.getBoundingClientRect();
+      return { text: h.textContent, width: box.width, height: box.height };
+    }),
   });
 })()
 """

@@ -18,6 +18,7 @@ import { historyActions } from './historyActions';
 import { markdownHighlighting } from './highlightStyle';
 import { jumpHighlightField } from './jumpHighlight';
 import { keptLineBreaks, uniformLineBreaks, type LineBreaks } from './lineBreaks';
+import { longLineParagraphs } from './longLines';
 import { readOnlyFilter, readOnlyFlags } from './readOnly';
 import { searchPreview } from './searchPreview';
 import { updateReporting, type UpdateCallbacks } from './updateReporting';
@@ -68,8 +69,9 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     c.readOnly.of(readOnlyFlags(settings.readOnly)),
     // 9.
     readOnlyFilter(),
-    // 10. CommonMark with the GitHub extensions, sub/superscript and emoji; no nested code languages
-    markdown({ base: markdownLanguage }),
+    // 10. CommonMark with the GitHub extensions, sub/superscript and emoji; no nested code
+    // languages; very long lines without inline parsing
+    markdown({ base: markdownLanguage, extensions: longLineParagraphs }),
     // 11.
     markdownHighlighting(),
     // 12.

@@ -56,6 +56,21 @@ describe('markdownToHtml', () => {
   });
 
   it.each([
+    ['---\nlang: fr\n---\n# Bonjour', 'zh', 'fr'],
+    ['---\ntitle: Notes\nlang: "de-AT"\n---\n', 'en', 'de-AT'],
+    ['---\nlang: x-klingon\n---\n', 'en', 'x-klingon'],
+    ['---\nlang: en" onload="alert(1)\n---\n', 'zh', 'zh-CN'],
+    ['---\nlang: <b>\n---\n', 'en', 'en'],
+    ['---\nlang: zh_CN\n---\n', 'en', 'en'],
+    ['---\nlang: a\n---\n', 'en', 'en'],
+    ['---\ntitle: no language\n---\n', 'en', 'en'],
+    ['Text\n\nlang: fr\n', 'zh', 'zh-CN'],
+  ])('exports %j under the %s interface with lang %s', async (markdown, language, lang) => {
+    const html = await markdownToHtml(markdown, { colorTheme: 'light', language, mathStylesheets: sheets });
+    expect(html.split('\n')[1]).toBe(`<html lang="${lang}">`);
+  });
+
+  it.each([
     ['/home/u/Notes.md', 'Notes.md'],
     ['C:\\Users\\u\\Notes.md', 'Notes.md'],
     ['/home/u/R&D <draft> "v2".md', 'R&amp;D &lt;draft&gt; &quot;v2&quot;.md'],

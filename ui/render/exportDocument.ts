@@ -6,6 +6,7 @@
 import { embedImagesInHtml, type ImageDataUrls, type LocalImageReader } from './embedImages';
 import { BASE_EXPORT_CSS, DARK_EXPORT_CSS } from './exportStyles';
 import { exportThemeCss, isAlwaysDarkTheme, type ExportMode } from './exportThemes';
+import { frontMatterValue } from './frontMatter';
 import { markdownToBodyHtml } from './markdownPipeline';
 import { mathStylesheets as defaultMathStylesheets, type MathStylesheets } from './mathStylesheet';
 
@@ -16,7 +17,10 @@ const CONTENT_SECURITY_POLICY =
 export interface ExportDocumentOptions {
   /** The interface's resolved colour theme ("system" already resolved). */
   colorTheme: ExportMode;
-  /** The interface language; "zh" (the default) exports `lang="zh-CN"`, anything else "en". */
+  /**
+   * The interface language, used when the front matter names no language: "zh" (the
+   * default) exports `lang="zh-CN"`, anything else "en".
+   */
   language?: string;
   /** The document's file path; absent for an unsaved document. */
   documentPath?: string | null;
@@ -37,7 +41,8 @@ export function effectiveExportMode(markdownTheme: string, colorTheme: ExportMod
   return isAlwaysDarkTheme(markdownTheme) || colorTheme === 'dark' ? 'dark' : 'light';
 }
 
-function escapeTitle(text: string): string {
+/** Escapes text for an element's content or a double-quoted attribute. */
+function escapeHtml(text: string): string {
   return text
     .replace(/&/g, '&amp;')
     .replace(/</g, '&lt;')
@@ -50,6 +55,22 @@ export function exportTitle(documentPath: string | null | undefined): string {
   if (!documentPath) return 'Marlune';
   const cut = Math.max(documentPath.lastIndexOf('/'), documentPath.lastIndexOf('\\'));
   return documentPath.slice(cut + 1);
+}
+
+/**
+ * A language tag as BCP 47 writes them: a primary subtag of 2 to 8 letters (or the
+ * private-use "x") and further hyphen-separated subtags of 1 to 8 letters or digits.
+ */
+const LANGUAGE_TAG = /^(?:[A-Za-z]{2,8}(?:-[A-Za-z0-9]{1,8})*|[xX](?:-[A-Za-z0-9]{1,8})+)$/;
+
+/**
+ * The language of the exported page: the front matter's `lang` when it is a well-formed
+ * language tag (the document knows its own language), else that of the interface.
+ */
+export function exportLanguage(markdown: string, interfaceLanguage = 'zh'): string {
+  const declared = frontMatterValue(markdown, 'lang');
+  if (declared !== null && LANGUAGE_TAG.test(declared)) return declared;
+  return interfaceLanguage === 'zh' ? 'zh-CN' : 'en';
 }
 
 /** The complete export document of `markdown` as UTF-8 text. */
@@ -68,17 +89,17 @@ export async function markdownToHtml(markdown: string, options: ExportDocumentOp
     mathCss = await stylesheets.shipped();
   }
 
-  const lang = (options.language ?? 'zh') === 'zh' ? 'zh-CN' : 'en';
+  const lang = exportLanguage(markdown, options.language);
   const documentCss =
     BASE_EXPORT_CSS + (mode === 'dark' ? DARK_EXPORT_CSS : '') + exportThemeCss(markdownTheme, mode);
   return [
     '<!DOCTYPE html>',
-    `<html lang="${lang}">`,
+    `<html lang="${escapeHtml(lang)}">`,
     '<head>',
     '  <meta charset="UTF-8" />',
     '  <meta name="viewport" content="width=device-width, initial-scale=1.0" />',
     `  <meta http-equiv="Content-Security-Policy" content="${CONTENT_SECURITY_POLICY}" />`,
-    `  <title>${escapeTitle(exportTitle(options.documentPath))}</title>`,
+    `  <title>${escapeHtml(exportTitle(options.documentPath))}</title>`,
     `  <style>${mathCss}</style>`,
     `  <style>${documentCss}</style>`,
     '</head>',

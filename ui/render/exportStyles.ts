@@ -107,6 +107,20 @@ mark { background: var(--doc-mark); color: var(--doc-mark-fg); padding: 0 3px; b
   margin-top: 2em;
   padding-top: 1em;
 }
+/* Read by screen readers, not shown: the footnote section's "Footnotes" heading. Hidden
+   with its own border, so the section's top line stays the only rule. */
+.sr-only {
+  position: absolute;
+  width: 1px;
+  height: 1px;
+  padding: 0;
+  margin: -1px;
+  overflow: hidden;
+  clip: rect(0, 0, 0, 0);
+  clip-path: inset(50%);
+  white-space: nowrap;
+  border: 0;
+}
 /* Only the task items lose their bullets: a plain item in the same list keeps its own. */
 .contains-task-list { padding-left: 1.4em; }
 .contains-task-list > .task-list-item { list-style: none; }

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 
-import { documentStatistics } from './statistics';
+import { countsAfterEdit, documentStatistics, textCounts } from './statistics';
 
 describe('documentStatistics', () => {
   test.each([
@@ -27,5 +27,51 @@ describe('documentStatistics', () => {
     const text = 'word '.repeat(401);
     expect(documentStatistics(text, 'en').readMin).toBe(3);
     expect(documentStatistics(text, 'zh').readMin).toBe(2);
+  });
+});
+
+describe('countsAfterEdit', () => {
+  /** The counts of `after` carried over from `before`, beside the counts of `after` itself. */
+  const carried = (before: string, after: string) => countsAfterEdit(before, textCounts(before), after);
+
+  test.each([
+    // before, after
+    ['one two three', 'one twoo three'],
+    ['one two three', 'one tw o three'],
+    ['one two three', 'one twothree'],
+    ['one two three', 'onetwothree'],
+    ['one two', 'one two '],
+    ['one two', ' one two'],
+    ['one', ''],
+    ['', 'one'],
+    ['ab中cd', 'abcd'],
+    ['ab中cd', 'ab中中cd'],
+    ['abcd', 'ab中cd'],
+    ['中文', '中x文'],
+    ['a\nb\nc', 'a\nbc'],
+    ['a\nb', 'a\n\n\nb'],
+    ['word', 'sword'],
+    ['word', 'words'],
+    ['x y', 'x\u3000y'],
+    ['first line\nsecond line', 'second line'],
+  ])('%j edited to %j', (before, after) => {
+    expect(carried(before, after)).toEqual(textCounts(after));
+  });
+
+  test('random edits of a long mixed text keep the counts of a full count', () => {
+    let seed = 7;
+    const random = () => ((seed = (seed * 1664525 + 1013904223) >>> 0) / 0x100000000);
+    const pieces = ['word', ' ', '\n', '中', 'x', '  ', 'ab-cd', '\t', 'é'];
+    const piece = () => pieces[Math.floor(random() * pieces.length)];
+    let text = Array.from({ length: 40_000 }, piece).join('');
+    let counts = textCounts(text);
+    for (let i = 0; i < 200; i++) {
+      const at = Math.floor(random() * text.length);
+      const removed = Math.floor(random() * 4);
+      const edited = text.slice(0, at) + (random() < 0.6 ? piece() : '') + text.slice(at + removed);
+      counts = countsAfterEdit(text, counts, edited);
+      text = edited;
+      expect(counts).toEqual(textCounts(text));
+    }
   });
 });

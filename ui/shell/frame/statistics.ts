@@ -3,6 +3,7 @@
  * CJK characters count one word each; other text counts by white-space-separated tokens.
  */
 import type { Language } from '../../locales/translate';
+import { changedRange } from './editedText';
 
 /** Statistics of a document's text. */
 export interface DocumentStatistics {
@@ -85,4 +86,43 @@ export function readingMinutes(words: number, language: Language): number {
 export function documentStatistics(text: string, language: Language): DocumentStatistics {
   const words = countWords(text);
   return { words, chars: text.length, lines: countLines(text), readMin: readingMinutes(words, language) };
+}
+
+/** The counts of a text that an edit changes only where it edits. */
+export interface TextCounts {
+  words: number;
+  lines: number;
+}
+
+/** The words and lines of a whole text. */
+export function textCounts(text: string): TextCounts {
+  return { words: countWords(text), lines: countLines(text) };
+}
+
+/** Whether a code unit continues a word: neither white space nor CJK. */
+function isWordCodeUnit(c: number): boolean {
+  return !isSpaceCodeUnit(c) && !isCjkCodeUnit(c);
+}
+
+/**
+ * The counts of `after`, an edited version of `before` whose counts are `counts`. Only the
+ * range the edit changed is counted, in the old and in the new text, widened to whole words
+ * so that no word is cut at its ends; a keystroke in a large document costs the comparison
+ * that finds the range, not a count of everything.
+ */
+export function countsAfterEdit(before: string, counts: TextCounts, after: string): TextCounts {
+  let { from, beforeTo, afterTo } = changedRange(before, after);
+  // An edit that replaces most of the text (another document) is counted afresh.
+  if (beforeTo - from > before.length >> 1) return textCounts(after);
+  while (from > 0 && isWordCodeUnit(before.charCodeAt(from - 1))) from--;
+  while (beforeTo < before.length && isWordCodeUnit(before.charCodeAt(beforeTo))) {
+    beforeTo++;
+    afterTo++;
+  }
+  const removed = before.slice(from, beforeTo);
+  const inserted = after.slice(from, afterTo);
+  return {
+    words: counts.words - countWords(removed) + countWords(inserted),
+    lines: counts.lines - countLines(removed) + countLines(inserted),
+  };
 }

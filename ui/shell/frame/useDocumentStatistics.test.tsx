@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 
 import type { DocumentStatistics } from './statistics';
-import { DEFERRED_STATISTICS_DELAY_MS, IMMEDIATE_STATISTICS_LIMIT, useDocumentStatistics } from './useDocumentStatistics';
+import { useDocumentStatistics } from './useDocumentStatistics';
 
 let root: HTMLElement;
 let seen: DocumentStatistics;
@@ -14,12 +14,10 @@ function Probe({ text }: { text: string }) {
 }
 
 beforeEach(() => {
-  vi.useFakeTimers();
   root = document.createElement('div');
 });
 afterEach(() => {
   act(() => render(null, root));
-  vi.useRealTimers();
 });
 
 describe('useDocumentStatistics', () => {
@@ -30,17 +28,15 @@ describe('useDocumentStatistics', () => {
     expect(seen.words).toBe(3);
   });
 
-  test('a large text is counted at once, then again only after typing pauses', () => {
-    const big = 'word '.repeat(IMMEDIATE_STATISTICS_LIMIT / 5 + 1);
+  test('a large text is counted again on every change', () => {
+    const big = 'word '.repeat(100_000);
     act(() => render(<Probe text={big} />, root));
-    const first = seen.words;
-    expect(first).toBe(IMMEDIATE_STATISTICS_LIMIT / 5 + 1);
+    expect(seen).toEqual({ words: 100_000, chars: 500_000, lines: 1, readMin: 500 });
     act(() => render(<Probe text={big + 'more'} />, root));
-    act(() => render(<Probe text={big + 'more text'} />, root));
-    expect(seen.words).toBe(first);
-    act(() => {
-      vi.advanceTimersByTime(DEFERRED_STATISTICS_DELAY_MS);
-    });
-    expect(seen.words).toBe(first + 2);
+    expect(seen.words).toBe(100_001);
+    act(() => render(<Probe text={'中\n' + big + 'more text'} />, root));
+    expect(seen).toEqual({ words: 100_003, chars: 500_011, lines: 2, readMin: 501 });
+    act(() => render(<Probe text={big.slice(5)} />, root));
+    expect(seen).toEqual({ words: 99_999, chars: 499_995, lines: 1, readMin: 500 });
   });
 });

@@ -1,0 +1,114 @@
+/**
+ * Mermaid diagrams. Rendering is asynchronous; every render takes a token from a counter shared
+ * by all diagram blocks, and a result is dropped when a newer render started or the block left
+ * the page. Errors are shown as text inside the block.
+ */
+import type { EditorView } from '@codemirror/view';
+
+import { loadMermaid, type MermaidLoader } from '../../render/mermaidLoader';
+import { handleMarginClicks, PreviewBlockWidget } from './previewBlockWidget';
+import { bindSource, enterSource, makeSourceElement } from './sourceBlock';
+import { readSource } from './sourceText';
+
+type Translate = (key: string, params?: Record<string, string | number>) => string;
+
+let renderCounter = 0;
+const kept = new WeakMap<HTMLElement, { source: HTMLElement; render: (text: string) => void }>();
+/** Delay of re-rendering while the source is typed. */
+export const DIAGRAM_TYPING_DELAY_MS = 400;
+
+/** Renders diagram `text` into `area`; `loader` gives the library. */
+export async function renderDiagram(
+  area: HTMLElement,
+  text: string,
+  t: Translate,
+  loader: MermaidLoader = loadMermaid,
+  done: () => void = () => {},
+): Promise<void> {
+  const token = String(++renderCounter);
+  area.setAttribute('data-render-token', token);
+  area.setAttribute('data-visual-ready', 'false');
+  const current = () => area.getAttribute('data-render-token') === token && area.isConnected;
+  try {
+    const dark = document.documentElement.getAttribute('data-theme') === 'dark';
+    const library = await loader(dark ? 'dark' : 'default');
+    if (!current()) return;
+    if (text.trim() === '') {
+      area.textContent = t('editor.mermaid.empty');
+      area.classList.add('md-mermaid-error');
+      return;
+    }
+    const { svg } = await library.render(`mmd-${token}`, text);
+    if (!current()) return;
+    area.innerHTML = svg;
+    area.setAttribute('data-visual-ready', 'true');
+    area.classList.remove('md-mermaid-error');
+  } catch (error) {
+    if (!current()) return;
+    const message = error instanceof Error ? error.message : String(error);
+    area.textContent = t('editor.mermaid.error', { message });
+    area.classList.add('md-mermaid-error');
+  } finally {
+    done();
+  }
+}
+
+/** A diagram block. */
+export class DiagramBlockWidget extends PreviewBlockWidget {
+  constructor(
+    from: number,
+    to: number,
+    readonly code: string,
+    readonly t: Translate,
+  ) {
+    super(from, to);
+  }
+  protected sameContent(other: DiagramBlockWidget): boolean {
+    return other.code === this.code;
+  }
+  protected build(view: EditorView): HTMLElement {
+    const block = document.createElement('div');
+    block.className = 'md-mermaid-widget';
+    const box = document.createElement('div');
+    box.className = 'md-mermaid-box';
+    const source = document.createElement('div');
+    source.className = 'md-block-source';
+    source.textContent = this.code;
+    makeSourceElement(source, view.state.readOnly);
+    const area = document.createElement('div');
+    area.className = 'md-mermaid-inner';
+    box.append(source, area);
+    block.appendChild(box);
+    const render = (text: string) => void renderDiagram(area, text, this.t, loadMermaid, () => view.requestMeasure());
+    kept.set(block, { source, render });
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    bindSource(view, block, {
+      source,
+      rebuild: (text) => '```mermaid\n' + text.replace(/\n+$/, '') + '\n```',
+      onInput: () => {
+        if (timer) clearTimeout(timer);
+        timer = setTimeout(() => render(readSource(source).text), DIAGRAM_TYPING_DELAY_MS);
+      },
+      tabIndents: true,
+      isCode: false,
+    });
+    box.addEventListener('mousedown', (event) => {
+      if (event.button !== 0 || source.contains(event.target as Node) || view.state.readOnly) return;
+      event.preventDefault();
+      enterSource(view, block);
+    });
+    handleMarginClicks(view, block, box);
+    // The area must be in the page before a render counts; start after the view placed it.
+    queueMicrotask(() => render(this.code));
+    return block;
+  }
+  protected refresh(element: HTMLElement): boolean {
+    const entry = kept.get(element);
+    if (!entry) return false;
+    if (document.activeElement !== entry.source && readSource(entry.source).text !== this.code) {
+      entry.source.textContent = this.code;
+      entry.render(this.code);
+    }
+    return true;
+  }
+}

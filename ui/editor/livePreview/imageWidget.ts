@@ -78,7 +78,7 @@ export class ImageWidget extends WidgetType {
     image.alt = this.source.alt;
     if (this.source.title) image.title = this.source.title;
     image.loading = 'lazy';
-    image.draggable = false;
+    image.setAttribute('draggable', 'false');
     const failed = () => {
       image.style.display = 'none';
       if (!holder.querySelector('.md-image-error')) {

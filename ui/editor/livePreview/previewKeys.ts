@@ -57,8 +57,9 @@ export function closeOpening(state: EditorState): { spec: TransactionSpec; block
   if (main.head !== line.to) return null;
   const fence = FENCE_LINE.exec(line.text);
   if (!fence && !MATH_OPENING.test(line.text)) return null;
-  const closing = fence ? fence[1] : '$$';
-  const insert = '\n\n' + closing;
+  // A display formula is read within one block of text, so its closing follows directly;
+  // a fence gets an empty line between (the empty code line of the new block).
+  const insert = fence ? '\n\n' + fence[1] : '\n$$';
   const pending = state.field(pendingFenceField, false) ?? [];
   const remaining = pending.filter((pos) => pos !== line.from).map((pos) => (pos > line.to ? pos + insert.length : pos));
   return {

@@ -65,7 +65,7 @@ function buildImage(source: Element, filePath: string | null, localFileUrl: Loca
   }
   copyDimensions(source, image);
   image.loading = 'lazy';
-  image.draggable = false;
+  image.setAttribute('draggable', 'false');
   const src = source.getAttribute('src');
   if (src !== null) setImageSource(image, src, filePath, localFileUrl);
   return image;

@@ -11,6 +11,9 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
+import { localFileUrl } from '../platformServices';
+import { followDocumentLink } from './documentLinks';
+import { useMemo } from 'preact/hooks';
 
 /** Which panel (document and revision) put each editor into the registry. */
 const owners = new Map<string, string>();
@@ -24,12 +27,19 @@ interface EditorPanelsProps {
   onViewportRange?: (first: number, last: number) => void;
 }
 
-/** What every editor borrows from the shell. */
-const EDITOR_SERVICES = { showContextMenu: contextMenus.show };
+/** What every editor borrows from the shell (links open through the panel's document actions). */
+function editorServices(actions: DocumentActions) {
+  return {
+    showContextMenu: contextMenus.show,
+    localFileUrl,
+    openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
+  };
+}
 
 export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange }: EditorPanelsProps) {
   const state = useDocumentState(store);
   const language = currentLanguage();
+  const services = useMemo(() => editorServices(actions), [actions]);
 
   const panel = (doc: DocumentRecord) => {
     const active = doc.id === state.activeId;
@@ -71,7 +81,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
             if (path) void actions.loadFile(path, { external: true });
             else actions.openText(text);
           }}
-          services={EDITOR_SERVICES}
+          services={services}
         />
       </div>
     );

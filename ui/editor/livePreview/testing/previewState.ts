@@ -7,6 +7,7 @@ import { ensureSyntaxTree } from '@codemirror/language';
 import type { EditorState, Extension, Range } from '@codemirror/state';
 import type { Decoration } from '@codemirror/view';
 
+import { refreshPreview } from '../../editorMode';
 import { stateOf } from '../../testing/cursorDoc';
 import { decorateDocument, type PreviewWidgets } from '../decorateUnit';
 import { decorationList, livePreviewField, type LivePreviewValue } from '../livePreviewField';
@@ -28,9 +29,15 @@ export function previewExtensions(extra: Extension = []): Extension {
   return [markdown({ base: markdownLanguage }), pendingFences(), testField, extra];
 }
 
-/** A preview state of a marked document. */
+/**
+ * A preview state of a marked document, built over a complete tree (a loaded machine may not
+ * finish the first parse within the field's budget; the view would build on when it has).
+ */
 export function previewState(marked: string, extra: Extension = []): EditorState {
-  return stateOf(marked, previewExtensions(extra));
+  const state = stateOf(marked, previewExtensions(extra));
+  if (state.field(testField).complete) return state;
+  ensureSyntaxTree(state, state.doc.length, 60000);
+  return state.update({ effects: refreshPreview.of(null) }).state;
 }
 
 /** The field's value. */

@@ -7,10 +7,10 @@ import type { EditorView } from '@codemirror/view';
 
 import { loadMermaid, type MermaidLoader } from '../../render/mermaidLoader';
 import { handleMarginClicks, PreviewBlockWidget } from './previewBlockWidget';
-import { bindSource, enterSource, makeSourceElement } from './sourceBlock';
+import { bindSource, createSourceElement, editOnPress } from './sourceBlock';
 import { readSource } from './sourceText';
+import type { Translate } from './unitBuilder';
 
-type Translate = (key: string, params?: Record<string, string | number>) => string;
 
 let renderCounter = 0;
 const kept = new WeakMap<HTMLElement, { source: HTMLElement; render: (text: string) => void }>();
@@ -71,10 +71,7 @@ export class DiagramBlockWidget extends PreviewBlockWidget {
     block.className = 'md-mermaid-widget';
     const box = document.createElement('div');
     box.className = 'md-mermaid-box';
-    const source = document.createElement('div');
-    source.className = 'md-block-source';
-    source.textContent = this.code;
-    makeSourceElement(source, view.state.readOnly);
+    const source = createSourceElement(this.code, view.state.readOnly);
     const area = document.createElement('div');
     area.className = 'md-mermaid-inner';
     box.append(source, area);
@@ -92,11 +89,7 @@ export class DiagramBlockWidget extends PreviewBlockWidget {
       tabIndents: true,
       isCode: false,
     });
-    box.addEventListener('mousedown', (event) => {
-      if (event.button !== 0 || source.contains(event.target as Node) || view.state.readOnly) return;
-      event.preventDefault();
-      enterSource(view, block);
-    });
+    editOnPress(view, block, box, source);
     handleMarginClicks(view, block, box);
     // The area must be in the page before a render counts; start after the view placed it.
     queueMicrotask(() => render(this.code));

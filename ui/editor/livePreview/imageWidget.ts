@@ -4,15 +4,15 @@
  * refused scheme never reaches `src`; local files load through the web view's local-file URL.
  */
 import type { SyntaxNode } from '@lezer/common';
-import { WidgetType, type EditorView } from '@codemirror/view';
+import type { EditorView } from '@codemirror/view';
 
 import { sanitizeUrl } from '../../render/htmlPolicy';
 import { resolveImagePath } from '../../render/imagePath';
 import { normalizeLabel } from './references';
 import type { LocalFileUrl } from './safeHtml';
 import { makeSelectable } from './selectableBlock';
-import type { UnitBuilder } from './unitBuilder';
-import { placeCursorFromClick, recordRange } from './widgetPosition';
+import type { Translate, UnitBuilder } from './unitBuilder';
+import { placeCursorFromClick, RangedWidget, recordRange } from './widgetPosition';
 
 /** What an image node says. */
 export interface ImageSource {
@@ -49,17 +49,17 @@ export function imageElementSource(url: string, resolved: string): { direct: str
 }
 
 /** An image widget. */
-export class ImageWidget extends WidgetType {
+export class ImageWidget extends RangedWidget {
   constructor(
-    readonly from: number,
-    readonly to: number,
+    from: number,
+    to: number,
     readonly source: ImageSource,
     readonly resolvedPath: string,
     readonly inline: boolean,
     readonly localFileUrl: LocalFileUrl,
-    readonly t: (key: string, params?: Record<string, string | number>) => string,
+    readonly t: Translate,
   ) {
-    super();
+    super(from, to);
   }
 
   eq(other: ImageWidget): boolean {
@@ -137,10 +137,6 @@ export class ImageWidget extends WidgetType {
 
   updateDOM(element: HTMLElement): boolean {
     recordRange(element, this.from, this.to);
-    return true;
-  }
-
-  ignoreEvent(): boolean {
     return true;
   }
 }

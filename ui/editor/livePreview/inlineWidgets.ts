@@ -3,25 +3,14 @@
  * formulas and the `br` and `img` tags of inline HTML. Each compares equal to a new one for the
  * same construct (same length and content), so rebuilding keeps its DOM.
  */
-import { WidgetType, type EditorView } from '@codemirror/view';
+import type { EditorView } from '@codemirror/view';
 
 import { renderFormula } from './mathRender';
 import { cleanImage } from './safeHtml';
-import { placeCursorFromClick, recordRange } from './widgetPosition';
+import { placeCursorFromClick, RangedWidget, recordRange } from './widgetPosition';
 
 /** A widget that records its range and puts the cursor into its source on a click. */
-abstract class InlineWidget extends WidgetType {
-  constructor(
-    readonly from: number,
-    readonly to: number,
-  ) {
-    super();
-  }
-
-  get length(): number {
-    return this.to - this.from;
-  }
-
+abstract class InlineWidget extends RangedWidget {
   protected abstract render(view: EditorView): HTMLElement;
 
   toDOM(view: EditorView): HTMLElement {
@@ -35,10 +24,6 @@ abstract class InlineWidget extends WidgetType {
 
   updateDOM(element: HTMLElement): boolean {
     recordRange(element, this.from, this.to);
-    return true;
-  }
-
-  ignoreEvent(): boolean {
     return true;
   }
 }

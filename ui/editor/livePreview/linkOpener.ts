@@ -2,7 +2,7 @@
  * Where a link of the preview goes. A target that is only a fragment moves the cursor to the
  * heading it names in this document; every other target is handed to the shell.
  */
-import { syntaxTree } from '@codemirror/language';
+import { ensureSyntaxTree, syntaxTree } from '@codemirror/language';
 import { EditorSelection, type EditorState } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 
@@ -39,7 +39,9 @@ export function headingPosition(state: EditorState, fragment: string): number | 
   }
   const seen = new Map<string, number>();
   let found: number | null = null;
-  syntaxTree(state).iterate({
+  // A click may come before the background parse reached the end.
+  const tree = ensureSyntaxTree(state, state.doc.length, 200) ?? syntaxTree(state);
+  tree.iterate({
     enter: (node) => {
       if (found !== null) return false;
       if (!/^(ATX|Setext)Heading\d$/.test(node.name)) return node.name === 'Document' || undefined;

@@ -18,7 +18,7 @@ export function linkTargetAt(state: EditorState, pos: number, references: Refere
       let text = doc.sliceString(node.from, node.to);
       if (text.startsWith('<') && text.endsWith('>')) text = text.slice(1, -1);
       if (node.name === 'Autolink' && EMAIL.test(text)) return `mailto:${text}`;
-      if (node.name === 'URL' && node.parent?.name === 'Link') continue;
+      if (node.name === 'URL' && (node.parent?.name === 'Link' || node.parent?.name === 'Autolink')) continue;
       return text;
     }
     if (node.name === 'Link') {

@@ -4,23 +4,12 @@
  * block, and margin clicks that put the cursor beside the block.
  */
 import { EditorSelection } from '@codemirror/state';
-import { WidgetType, type EditorView } from '@codemirror/view';
+import type { EditorView, WidgetType } from '@codemirror/view';
 
-import { recordRange, widgetRange } from './widgetPosition';
+import { RangedWidget, recordRange, widgetRange } from './widgetPosition';
 
 /** A preview block widget. */
-export abstract class PreviewBlockWidget extends WidgetType {
-  constructor(
-    readonly from: number,
-    readonly to: number,
-  ) {
-    super();
-  }
-
-  get length(): number {
-    return this.to - this.from;
-  }
-
+export abstract class PreviewBlockWidget extends RangedWidget {
   /** Whether the kind-specific content equals `other`'s. */
   protected abstract sameContent(other: this): boolean;
   /** Builds the block's element (the range is recorded by the caller). */
@@ -41,10 +30,6 @@ export abstract class PreviewBlockWidget extends WidgetType {
   updateDOM(element: HTMLElement, view: EditorView): boolean {
     if (!this.refresh(element, view)) return false;
     recordRange(element, this.from, this.to);
-    return true;
-  }
-
-  ignoreEvent(): boolean {
     return true;
   }
 }

@@ -45,6 +45,27 @@ export function makeSourceElement(source: HTMLElement, readOnly: boolean): void 
   if (!readOnly && source.contentEditable !== 'plaintext-only') source.contentEditable = 'true';
 }
 
+/** A source element of class `md-block-source` (plus `extraClass`) holding `text`. */
+export function createSourceElement(text: string, readOnly: boolean, extraClass = ''): HTMLElement {
+  const source = document.createElement('div');
+  source.className = ('md-block-source ' + extraClass).trim();
+  source.textContent = text;
+  makeSourceElement(source, readOnly);
+  return source;
+}
+
+/**
+ * Starts editing `block` on a left press on `target` (not while read-only, and not for presses
+ * inside `source`, which edit it directly).
+ */
+export function editOnPress(view: EditorView, block: HTMLElement, target: HTMLElement, source: HTMLElement | null, atStart = false): void {
+  target.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || view.state.readOnly || (source && source.contains(event.target as Node))) return;
+    event.preventDefault();
+    enterSource(view, block, atStart);
+  });
+}
+
 /** Writes a block's source back into the document when it differs. */
 export function writeBack(view: EditorView, block: HTMLElement, binding: SourceBinding): void {
   const range = widgetRange(view, block);

@@ -7,20 +7,15 @@ import type { EditorView } from '@codemirror/view';
 import { renderFormula } from './mathRender';
 import { handleMarginClicks, PreviewBlockWidget } from './previewBlockWidget';
 import { safeHtmlFragment, type LocalFileUrl } from './safeHtml';
-import { bindSource, enterSource, makeSourceElement } from './sourceBlock';
+import type { Translate } from './unitBuilder';
+import { bindSource, createSourceElement, editOnPress, enterSource } from './sourceBlock';
 import { readSource } from './sourceText';
 
-type Translate = (key: string, params?: Record<string, string | number>) => string;
 
 const sources = new WeakMap<HTMLElement, { source: HTMLElement; render: (text: string) => void }>();
 
-/** A source element of class `md-block-source` holding `text`. */
 function sourceElement(text: string, view: EditorView, extraClass = ''): HTMLElement {
-  const source = document.createElement('div');
-  source.className = ('md-block-source ' + extraClass).trim();
-  source.textContent = text;
-  makeSourceElement(source, view.state.readOnly);
-  return source;
+  return createSourceElement(text, view.state.readOnly, extraClass);
 }
 
 /** Refreshes a kept block: its source text unless it is being edited, then its rendering. */
@@ -72,11 +67,7 @@ export class MathBlockWidget extends PreviewBlockWidget {
       tabIndents: false,
       isCode: false,
     });
-    area.addEventListener('mousedown', (event) => {
-      if (event.button !== 0 || view.state.readOnly) return;
-      event.preventDefault();
-      enterSource(view, block);
-    });
+    editOnPress(view, block, area, null);
     handleMarginClicks(view, block, area);
     return block;
   }
@@ -177,11 +168,7 @@ export class FrontMatterWidget extends PreviewBlockWidget {
       tabIndents: true,
       isCode: false,
     });
-    box.addEventListener('mousedown', (event) => {
-      if (event.button !== 0 || source.contains(event.target as Node) || view.state.readOnly) return;
-      event.preventDefault();
-      enterSource(view, block);
-    });
+    editOnPress(view, block, box, source);
     handleMarginClicks(view, block, box);
     return block;
   }
@@ -214,11 +201,7 @@ export class MetadataWidget extends PreviewBlockWidget {
     block.append(source, preview);
     sources.set(block, { source, render: () => {} });
     bindSource(view, block, { source, rebuild: withoutTrailingBreaks, tabIndents: false, isCode: false });
-    preview.addEventListener('mousedown', (event) => {
-      if (event.button !== 0 || view.state.readOnly) return;
-      event.preventDefault();
-      enterSource(view, block, true);
-    });
+    editOnPress(view, block, preview, null, true);
     handleMarginClicks(view, block, preview);
     return block;
   }

@@ -10,6 +10,9 @@ import type { FrontMatter } from './frontMatter';
 import type { ReferenceMap } from './references';
 import { hideRange, markRange, revealSpec, type Reveal } from './revealRule';
 
+/** Translates a locale key with its parameters. */
+export type Translate = (key: string, params?: Record<string, string | number>) => string;
+
 /** What the builder needs from outside the unit. */
 export interface PreviewTables {
   frontMatter: FrontMatter | null;
@@ -18,7 +21,7 @@ export interface PreviewTables {
   /** The document's file path (images and links resolve against its folder). */
   filePath: string | null;
   /** Translates a locale key. */
-  t: (key: string, params?: Record<string, string | number>) => string;
+  t: Translate;
 }
 
 /** The decorations of a unit. */

@@ -4,10 +4,32 @@
  * the DOM whenever they act, since edits elsewhere move them without rebuilding them.
  */
 import { EditorSelection } from '@codemirror/state';
-import type { EditorView } from '@codemirror/view';
+import { WidgetType, type EditorView } from '@codemirror/view';
 
 import { previewBlockRange } from '../previewBlocks';
 import type { Span } from './unitBuilder';
+
+/**
+ * A widget over a range of the document. The range is where it was built; widgets are mapped
+ * through later edits without being rebuilt, so only the length stays true (see `widgetRange`).
+ * Events inside it are its own.
+ */
+export abstract class RangedWidget extends WidgetType {
+  constructor(
+    readonly from: number,
+    readonly to: number,
+  ) {
+    super();
+  }
+
+  get length(): number {
+    return this.to - this.from;
+  }
+
+  ignoreEvent(): boolean {
+    return true;
+  }
+}
 
 /** Records a widget's range on its element. */
 export function recordRange(element: HTMLElement, from: number, to: number): void {

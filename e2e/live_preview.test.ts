@@ -24,24 +24,27 @@ async function scrollToEnd(): Promise<void> {
 
 /** Scrolls until a line holding `text` is drawn (the editor draws only what is near the view). */
 async function scrollToLine(text: string): Promise<void> {
-  await editor.browser.execute((needle: string) => {
-    const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
-    scroller.scrollTop = 0;
-  }, text);
-  await editor.browser.pause(200);
-  for (let i = 0; i < 40; i++) {
-    const found = await editor.browser.execute((needle: string) => {
-      const line = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')).find((l) => l.textContent?.includes(needle));
-      if (line) {
-        line.scrollIntoView({ block: 'center' });
-        return true;
-      }
-      const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
-      scroller.scrollTop += scroller.clientHeight / 2;
-      return false;
-    }, text);
-    await editor.browser.pause(100);
-    if (found) return;
+  for (let step = 0; step < 40; step++) {
+    const found = await editor.browser.execute(
+      (needle: string, at: number) => {
+        const line = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')).find((l) => l.textContent?.includes(needle));
+        if (line) {
+          line.scrollIntoView({ block: 'center' });
+          return true;
+        }
+        // Absolute positions from the top: the editor may shift the scroll while it measures.
+        const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
+        scroller.scrollTop = (at * scroller.clientHeight) / 2;
+        return false;
+      },
+      text,
+      step,
+    );
+    if (found) {
+      await editor.browser.pause(150);
+      return;
+    }
+    await editor.browser.pause(250);
   }
   await editor.browser.saveScreenshot(join(shots, 'live-preview-missing-line.png'));
   throw new Error(`no line holds ${text}`);
@@ -157,10 +160,20 @@ describe('live preview', () => {
       timeout: 5000,
     });
     await b.saveScreenshot(join(shots, 'live-preview-light.png'));
-    await b.execute(() => document.documentElement.setAttribute('data-theme', 'dark'));
-    await b.pause(300);
+    // A change of colour theme draws the diagrams again in the new theme.
+    await b.execute(() => {
+      document.documentElement.setAttribute('data-theme', 'dark');
+      window.dispatchEvent(new Event('pindrel-visual-theme-changed'));
+    });
+    await b.waitUntil(
+      () => b.execute(() => !!document.querySelector('.md-mermaid-widget[data-diagram-theme="dark"] .md-mermaid-inner[data-visual-ready="true"] svg')),
+      { timeout: 20000, timeoutMsg: 'the diagram was not drawn again for the dark theme' },
+    );
     await b.saveScreenshot(join(shots, 'live-preview-dark.png'));
-    await b.execute(() => document.documentElement.setAttribute('data-theme', 'light'));
+    await b.execute(() => {
+      document.documentElement.setAttribute('data-theme', 'light');
+      window.dispatchEvent(new Event('pindrel-visual-theme-changed'));
+    });
   });
 
   it('runs no script from hostile Markdown and leaves no refused scheme in any href or src', async () => {

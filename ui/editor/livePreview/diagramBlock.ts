@@ -13,9 +13,14 @@ import type { Translate } from './unitBuilder';
 
 
 let renderCounter = 0;
-const kept = new WeakMap<HTMLElement, { source: HTMLElement; render: (text: string) => void }>();
+const kept = new WeakMap<HTMLElement, { source: HTMLElement; render: (text: string) => void; rendered: string }>();
 /** Delay of re-rendering while the source is typed. */
 export const DIAGRAM_TYPING_DELAY_MS = 400;
+
+/** The diagram theme for the page's colour theme. */
+export function diagramTheme(): string {
+  return typeof document !== 'undefined' && document.documentElement.getAttribute('data-theme') === 'dark' ? 'dark' : 'default';
+}
 
 /** Renders diagram `text` into `area`; `loader` gives the library. */
 export async function renderDiagram(
@@ -30,8 +35,7 @@ export async function renderDiagram(
   area.setAttribute('data-visual-ready', 'false');
   const current = () => area.getAttribute('data-render-token') === token && area.isConnected;
   try {
-    const dark = document.documentElement.getAttribute('data-theme') === 'dark';
-    const library = await loader(dark ? 'dark' : 'default');
+    const library = await loader(diagramTheme());
     if (!current()) return;
     if (text.trim() === '') {
       area.textContent = t('editor.mermaid.empty');
@@ -60,11 +64,13 @@ export class DiagramBlockWidget extends PreviewBlockWidget {
     to: number,
     readonly code: string,
     readonly t: Translate,
+    /** The colour theme it is drawn for: a refresh after a theme change draws it again. */
+    readonly theme: string = diagramTheme(),
   ) {
     super(from, to);
   }
   protected sameContent(other: DiagramBlockWidget): boolean {
-    return other.code === this.code;
+    return other.code === this.code && other.theme === this.theme;
   }
   protected build(view: EditorView): HTMLElement {
     const block = document.createElement('div');
@@ -77,7 +83,8 @@ export class DiagramBlockWidget extends PreviewBlockWidget {
     box.append(source, area);
     block.appendChild(box);
     const render = (text: string) => void renderDiagram(area, text, this.t, loadMermaid, () => view.requestMeasure());
-    kept.set(block, { source, render });
+    kept.set(block, { source, render, rendered: this.code });
+    block.setAttribute('data-diagram-theme', this.theme);
     let timer: ReturnType<typeof setTimeout> | null = null;
     bindSource(view, block, {
       source,
@@ -98,8 +105,12 @@ export class DiagramBlockWidget extends PreviewBlockWidget {
   protected refresh(element: HTMLElement): boolean {
     const entry = kept.get(element);
     if (!entry) return false;
-    if (document.activeElement !== entry.source && readSource(entry.source).text !== this.code) {
-      entry.source.textContent = this.code;
+    const themeChanged = element.getAttribute('data-diagram-theme') !== this.theme;
+    element.setAttribute('data-diagram-theme', this.theme);
+    if (document.activeElement === entry.source) return true;
+    if (readSource(entry.source).text !== this.code) entry.source.textContent = this.code;
+    if (themeChanged || entry.rendered !== this.code) {
+      entry.rendered = this.code;
       entry.render(this.code);
     }
     return true;

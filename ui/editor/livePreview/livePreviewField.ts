@@ -30,7 +30,15 @@ import { FRONT_MATTER_SCAN_LIMIT, readFrontMatter, type FrontMatter } from './fr
 import { maskedTree, pendingFenceField } from './pendingFences';
 import { previewEnvironment } from './previewEnvironment';
 import { unitsBetween, type PreviewUnit } from './previewUnits';
-import { numberFootnotes, readReferenceMap, touchesFootnotes, touchesReferences, type ReferenceMap } from './references';
+import {
+  numberFootnotes,
+  readReferenceMap,
+  sameFootnoteMarks,
+  sameReferenceLines,
+  touchesFootnotes,
+  touchesReferences,
+  type ReferenceMap,
+} from './references';
 import { applyRevealRule } from './revealRule';
 import type { PreviewTables, Span } from './unitBuilder';
 
@@ -266,24 +274,24 @@ function buildFresh(state: EditorState, window: Span, widgets: PreviewWidgets, t
 }
 
 /** The edited range of a transaction in the new document, and the text of the edited lines before and after. */
-function editedRange(tr: Transaction): { from: number; to: number; lines: string } {
+function editedRange(tr: Transaction): { from: number; to: number; before: string; after: string } {
   let from = Infinity;
   let to = -Infinity;
-  let lines = '';
-  const before = tr.startState.doc;
-  const after = tr.state.doc;
+  let before = '';
+  let after = '';
+  const oldDoc = tr.startState.doc;
+  const newDoc = tr.state.doc;
   tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
     from = Math.min(from, fromB);
     to = Math.max(to, toB);
-    lines += before.sliceString(before.lineAt(fromA).from, before.lineAt(toA).to) + '\n';
-    lines += after.sliceString(after.lineAt(fromB).from, after.lineAt(toB).to) + '\n';
+    before += oldDoc.sliceString(oldDoc.lineAt(fromA).from, oldDoc.lineAt(toA).to) + '\n';
+    after += newDoc.sliceString(newDoc.lineAt(fromB).from, newDoc.lineAt(toB).to) + '\n';
   });
-  // Mapping shifts later positions; `to` is already in the new document.
-  return { from, to, lines };
+  return { from, to, before, after };
 }
 
 /** The tables after an edit, or null when a table changed (then everything is rebuilt). */
-function updatedTables(tr: Transaction, old: Tables, edit: { from: number; lines: string }): Tables | null {
+function updatedTables(tr: Transaction, old: Tables, edit: { from: number; before: string; after: string }): Tables | null {
   const state = tr.state;
   let { frontMatter, references, footnotes } = old;
   if (edit.from <= Math.max(FRONT_MATTER_SCAN_LIMIT, old.frontMatter?.to ?? 0) + 1) {
@@ -291,11 +299,12 @@ function updatedTables(tr: Transaction, old: Tables, edit: { from: number; lines
     const same = frontMatter === null ? old.frontMatter === null : old.frontMatter !== null && frontMatter.to === old.frontMatter.to;
     if (!same) return null;
   }
-  if (touchesReferences(edit.lines)) {
+  // The whole text is read again only when the edited lines define or mark something else now.
+  if (touchesReferences(edit.before + edit.after) && !sameReferenceLines(edit.before, edit.after)) {
     references = readReferenceMap(documentText(state));
     if (!sameMap(references, old.references, (a, b) => a.url === b.url && a.title === b.title)) return null;
   }
-  if (touchesFootnotes(edit.lines)) {
+  if (touchesFootnotes(edit.before + edit.after) && !sameFootnoteMarks(edit.before, edit.after)) {
     footnotes = numberFootnotes(documentText(state));
     if (!sameMap(footnotes, old.footnotes, (a, b) => a === b)) return null;
   }

@@ -38,6 +38,23 @@ describe('preview blocks', () => {
     expect(host.querySelector('.md-codeblock-widget')).toBe(widget);
   });
 
+  test('undo inside a code block restores the previous code and keeps the caret in the block', async () => {
+    const { view, host } = mountEditor('Intro\n\n```js\nlet a;\n```\n', { mode: 'preview' });
+    const code = block(await built(host, '.md-codeblock-widget'), 'code');
+    code.focus();
+    code.textContent = 'let b;';
+    code.dispatchEvent(new Event('input', { bubbles: true }));
+    await frame();
+    expect(view.state.doc.toString()).toBe('Intro\n\n```js\nlet b;\n```\n');
+    code.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true, cancelable: true }));
+    expect(view.state.doc.toString()).toBe('Intro\n\n```js\nlet a;\n```\n');
+    await frame();
+    await frame();
+    const now = block(host, '.md-codeblock-widget code');
+    expect(now.textContent).toBe('let a;');
+    expect(document.activeElement).toBe(now);
+  });
+
   test('Backspace in an emptied math block deletes the block with its line break', async () => {
     const { view, host } = mountEditor('$$\n$$\nafter|', { mode: 'preview', locale: 'en' });
     const widget = await built(host, '.md-math-block');

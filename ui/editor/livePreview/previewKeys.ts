@@ -7,12 +7,10 @@ import { syntaxTree } from '@codemirror/language';
 import { EditorSelection, type EditorState, type StateField, type TransactionSpec } from '@codemirror/state';
 import type { EditorView, KeyBinding } from '@codemirror/view';
 
-import { previewBlockElements } from '../previewBlocks';
 import type { LivePreviewValue } from './livePreviewField';
 import { FENCE_LINE, pendingFenceField, setPendingFences } from './pendingFences';
-import { enterSource, hasSource } from './sourceBlock';
+import { blockElementAt, enterSource, hasSource } from './sourceBlock';
 import type { Span } from './unitBuilder';
-import { widgetRange } from './widgetPosition';
 
 const HEADING_START = /^\s{0,3}#{1,6}(?:\s|$)/;
 const MATH_OPENING = /^\$\$\s*$/;
@@ -29,14 +27,11 @@ function blockRanges(state: EditorState, field: StateField<LivePreviewValue>): S
 
 /** Enters the block element over exactly `from` (when `edge` is "start") or ending at it. */
 export function enterBlockAt(view: EditorView, pos: number, edge: 'start' | 'end'): boolean {
-  for (const element of previewBlockElements(view)) {
-    const range = widgetRange(view, element);
-    if (!range || (edge === 'start' ? range.from : range.to) !== pos) continue;
-    if (hasSource(element)) return enterSource(view, element, edge === 'start');
-    element.focus();
-    return document.activeElement === element;
-  }
-  return false;
+  const element = blockElementAt(view, pos, edge);
+  if (!element) return false;
+  if (hasSource(element)) return enterSource(view, element, edge === 'start');
+  element.focus();
+  return document.activeElement === element;
 }
 
 /** Enters the block starting at `pos` as soon as it exists, trying on the next four frames. */

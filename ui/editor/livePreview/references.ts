@@ -83,3 +83,21 @@ export function touchesReferences(lines: string): boolean {
 export function touchesFootnotes(lines: string): boolean {
   return lines.includes('[^');
 }
+
+/** Whether two texts define the same link references, in the same order. */
+export function sameReferenceLines(before: string, after: string): boolean {
+  const definitions = (text: string) => JSON.stringify([...text.matchAll(DEFINITION)].map((match) => match.slice(1)));
+  return definitions(before) === definitions(after);
+}
+
+/** Whether two texts hold the same footnote marks, in the same order and kind of line. */
+export function sameFootnoteMarks(before: string, after: string): boolean {
+  const marks = (text: string) =>
+    JSON.stringify(
+      text.split('\n').flatMap((line) => {
+        const definition = /^\s{0,3}\[\^[^\]]+\]:/.test(line);
+        return [...line.matchAll(FOOTNOTE_MARK)].map((match) => `${definition ? 'd' : 'r'}:${normalizeLabel(match[1])}`);
+      }),
+    );
+  return marks(before) === marks(after);
+}

@@ -7,6 +7,9 @@
 import { redo, undo } from '@codemirror/commands';
 import type { EditorView } from '@codemirror/view';
 
+import { registerBlockUndo } from '../blockUndo';
+import { previewBlockElements } from '../previewBlocks';
+
 import { deleteBlock, leaveBlock, type ExitSide } from './blockExit';
 import { placeCaret, readSource } from './sourceText';
 import { widgetRange } from './widgetPosition';
@@ -90,6 +93,15 @@ export function enterSource(view: EditorView, block: HTMLElement, atStart = fals
   return true;
 }
 
+/** The preview block element whose range starts (or ends) exactly at `pos`, if any. */
+export function blockElementAt(view: EditorView, pos: number, edge: 'start' | 'end' = 'start'): HTMLElement | null {
+  for (const element of previewBlockElements(view)) {
+    const range = widgetRange(view, element);
+    if (range && (edge === 'start' ? range.from : range.to) === pos) return element;
+  }
+  return null;
+}
+
 /** Whether `block` has an editable source. */
 export function hasSource(block: HTMLElement): boolean {
   return bindings.has(block);
@@ -140,6 +152,21 @@ export function bindSource(view: EditorView, block: HTMLElement, binding: Source
     block.classList.remove(EDITING_CLASS);
     leaveBlock(view, block, side, createLine);
   };
+
+  // Undo in a code block goes through the document's history and comes back into the block.
+  const historyStep = (direction: 'undo' | 'redo') => {
+    commit();
+    const range = widgetRange(view, block);
+    source.blur();
+    if (direction === 'undo') undo(view);
+    else redo(view);
+    if (!range) return view.focus();
+    requestAnimationFrame(() => {
+      const now = blockElementAt(view, range.from) ?? (block.isConnected ? block : null);
+      if (!now || !enterSource(view, now)) view.focus();
+    });
+  };
+  if (binding.isCode) registerBlockUndo(source, historyStep);
 
   source.addEventListener('focus', () => block.classList.add(EDITING_CLASS));
   source.addEventListener('blur', () => {
@@ -208,6 +235,9 @@ export function bindSource(view: EditorView, block: HTMLElement, binding: Source
         selectAll(source);
       } else if (lower === 'b' || lower === 'i' || lower === 'u') {
         event.preventDefault();
+      } else if ((lower === 'z' || lower === 'y') && binding.isCode) {
+        event.preventDefault();
+        historyStep(lower === 'z' && !event.shiftKey ? 'undo' : 'redo');
       } else if (lower === 'z' || lower === 'y') {
         event.preventDefault();
         commit();

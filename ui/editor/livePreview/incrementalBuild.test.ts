@@ -7,6 +7,7 @@ import { EditorSelection, type EditorState } from '@codemirror/state';
 import { describe, expect, test } from 'vitest';
 
 import { decorationList, setPreviewWindow } from './livePreviewField';
+import { pendingFenceField } from './pendingFences';
 import { describeDecoration, fullBuild, previewState, previewValue } from './testing/previewState';
 
 /** A small deterministic random generator (the seed is printed with a failure). */
@@ -109,6 +110,21 @@ describe('the incremental build', () => {
       const problems = mismatches(state);
       if (problems.length) throw new Error(`seed ${seed}, step ${step}:\n${problems.slice(0, 3).join('\n')}\n--- edit: ${JSON.stringify(edit.changes)}\n--- before:\n${previous.doc}\n--- document:\n${state.doc}`);
     }
+  });
+
+  test('while a fence is pending, the window agrees with a parse of the text with that line blanked', () => {
+    const next = random(99);
+    // (Table pipes would read as the cursor mark.)
+    const text = () => randomDocument(next, 40).replace(/\|/g, '!');
+    let state = previewState(text() + '\n\n|\n\n' + text());
+    const at = state.selection.main.head;
+    state = state.update({ effects: setPreviewWindow.of({ from: Math.max(0, at - 800), to: at + 800 }) }).state;
+    for (const ch of '```py') {
+      const head = state.selection.main.head;
+      state = state.update({ changes: { from: head, insert: ch }, selection: EditorSelection.cursor(head + 1), userEvent: 'input.type' }).state;
+    }
+    expect(state.field(pendingFenceField)).toEqual([at]);
+    expect(mismatches(state)).toEqual([]);
   });
 
   test('typing in a paragraph rebuilds only that paragraph', () => {

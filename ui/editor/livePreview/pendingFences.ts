@@ -9,7 +9,7 @@ import { invertedEffects } from '@codemirror/commands';
 import { markdownLanguage } from '@codemirror/lang-markdown';
 import { syntaxTree } from '@codemirror/language';
 import { StateEffect, StateField, type EditorState, type Extension, type Text, type Transaction } from '@codemirror/state';
-import type { Tree } from '@lezer/common';
+import { TreeFragment, type Input, type Tree } from '@lezer/common';
 
 import { CODE_BLOCK_LANGUAGES } from './codeBlockLanguages';
 
@@ -32,25 +32,57 @@ function stillPending(doc: Text, starts: readonly number[]): number[] {
 /** Characters parsed past the wanted end of a masked parse, so the last block there is whole. */
 const MASKED_SLACK = 4000;
 
-/** The text of `doc` up to `end` with every pending fence line blanked (spaces of the same length). */
-export function maskedText(doc: Text, starts: readonly number[], end = doc.length): string {
-  let text = doc.sliceString(0, end);
-  for (const pos of [...starts].sort((a, b) => b - a)) {
-    if (pos >= end) continue;
-    const line = doc.lineAt(pos);
-    text = text.slice(0, line.from) + ' '.repeat(line.length) + text.slice(line.to);
+/** A document read with some ranges blanked (each character a space), for the parser. */
+class MaskedInput implements Input {
+  readonly lineChunks = true;
+
+  constructor(
+    private readonly doc: Text,
+    private readonly masked: readonly { from: number; to: number }[],
+    readonly length: number,
+  ) {}
+
+  private blank(from: number, text: string): string {
+    let result = text;
+    for (const range of this.masked) {
+      const start = Math.max(range.from, from);
+      const end = Math.min(range.to, from + text.length);
+      if (start < end) result = result.slice(0, start - from) + ' '.repeat(end - start) + result.slice(end - from);
+    }
+    return result;
   }
-  return text;
+
+  chunk(from: number): string {
+    if (from >= this.length) return '';
+    const line = this.doc.lineAt(from);
+    if (from === line.to) return '\n';
+    const end = Math.min(line.to, this.length);
+    return this.blank(from, this.doc.sliceString(from, end));
+  }
+
+  read(from: number, to: number): string {
+    return this.blank(from, this.doc.sliceString(from, Math.min(to, this.length)));
+  }
 }
 
 /**
  * The tree of `state`'s text with its pending fences blanked, parsed a little past `upto` (the
- * tree's length tells how far; blocks that reach its end may be cut).
+ * tree's length tells how far; blocks that reach its end may be cut). The editor's tree is
+ * reused up to the first pending fence, so the work is the stretch from there, not the document.
  */
 export function maskedTree(state: EditorState, starts: readonly number[], upto: number): Tree {
   const doc = state.doc;
   const end = doc.lineAt(Math.min(doc.length, Math.max(0, upto) + MASKED_SLACK)).to;
-  return markdownLanguage.parser.parse(maskedText(doc, starts, end));
+  const masked = starts.filter((pos) => pos < end).map((pos) => doc.lineAt(pos)).map((line) => ({ from: line.from, to: line.to }));
+  const fragments = TreeFragment.applyChanges(
+    TreeFragment.addTree(syntaxTree(state)),
+    masked.map((range) => ({ fromA: range.from, toA: range.to, fromB: range.from, toB: range.to })),
+  );
+  const parse = markdownLanguage.parser.startParse(new MaskedInput(doc, masked, end), fragments);
+  for (;;) {
+    const tree = parse.advance();
+    if (tree) return tree;
+  }
 }
 
 function insideCode(tree: Tree, pos: number): boolean {

@@ -4,14 +4,14 @@
  */
 import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
 import { ensureSyntaxTree } from '@codemirror/language';
-import type { EditorState, Extension, Range } from '@codemirror/state';
+import type { EditorState, Extension, Range, Text } from '@codemirror/state';
 import type { Decoration } from '@codemirror/view';
 
 import { refreshPreview } from '../../editorMode';
 import { stateOf } from '../../testing/cursorDoc';
 import { decorateDocument, type PreviewWidgets } from '../decorateUnit';
 import { decorationList, livePreviewField, type LivePreviewValue } from '../livePreviewField';
-import { maskedText, pendingFenceField, pendingFences } from '../pendingFences';
+import { pendingFenceField, pendingFences } from '../pendingFences';
 import { defaultPreviewEnvironment } from '../previewEnvironment';
 import { previewWidgets } from '../previewWidgets';
 import { numberFootnotes, readReferenceMap } from '../references';
@@ -56,6 +56,16 @@ export function describeDecoration(range: Range<Decoration>): string {
     : '';
   const reveal = spec.revealNever ? 'never' : spec.revealStart !== undefined ? `${spec.revealStart}..${spec.revealEnd}` : 'own';
   return `${range.from}-${range.to} ${spec.class ?? ''} ${JSON.stringify(spec.attributes ?? {})} ${widget} ${spec.block ? 'block' : ''} ${reveal}`;
+}
+
+/** The text of `doc` with every pending fence line blanked: the reference for the preview's masked parse. */
+function maskedText(doc: Text, starts: readonly number[]): string {
+  let text = doc.toString();
+  for (const pos of [...starts].sort((a, b) => b - a)) {
+    const line = doc.lineAt(pos);
+    text = text.slice(0, line.from) + ' '.repeat(line.length) + text.slice(line.to);
+  }
+  return text;
 }
 
 /** The decorations of a full build of `state`, as descriptions, sorted. */

@@ -2,7 +2,8 @@
  * Typing in a large document, in the real program: the time from an input event to the end
  * of the work it triggers (the editor's transaction, the text reported to the document
  * store, the shell's re-render), measured up to the next task. A 10 MB document against a
- * small one in the same run; KEYS keystrokes in a fresh editor for each size and mode.
+ * small one in the same run, and the live preview against plain source; KEYS keystrokes in a
+ * fresh editor for each size and mode (medians and 95th percentiles).
  */
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -59,13 +60,15 @@ const SMALL = 10 * 1024;
 const LARGE = 10 * 1024 * 1024;
 const small = { source: await measure(SMALL, 'source'), preview: await measure(SMALL, 'preview') };
 const large = { source: await measure(LARGE, 'source'), preview: await measure(LARGE, 'preview') };
-const p90 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.9)];
+const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
 const fmt = (n: number) => n.toFixed(1).padStart(6);
 const row = (label: string, a: number[], b: number[]) =>
   console.log(
-    `  ${label.padEnd(12)} ${fmt(median(a))} ${fmt(p90(a))}   ${fmt(median(b))} ${fmt(p90(b))}   ${(median(b) / median(a)).toFixed(2)}`,
+    `  ${label.padEnd(12)} ${fmt(median(a))} ${fmt(p95(a))}   ${fmt(median(b))} ${fmt(p95(b))}   ${(median(b) / median(a)).toFixed(2)}`,
   );
 console.log(`typing, input to the end of its task (ms over ${KEYS} keys):`);
-console.log(`               10 KiB median/p90   10 MiB median/p90   ratio of medians`);
+console.log(`               10 KiB median/p95   10 MiB median/p95   ratio of medians`);
 row('source mode', small.source, large.source);
 row('preview mode', small.preview, large.preview);
+const ratio = (a: number[], b: number[]) => (median(b) / median(a)).toFixed(2);
+console.log(`preview ÷ source, ratio of medians: 10 KiB ${ratio(small.source, small.preview)}, 10 MiB ${ratio(large.source, large.preview)}`);

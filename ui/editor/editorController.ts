@@ -14,6 +14,8 @@ import { editorContextMenuEntries } from './editorContextMenu';
 import { runEditorAction, type EditorActionHandlerMap, type EditorActionOutcome } from './editorActions';
 import { editorExtensions } from './editorExtensions';
 import { editorFeatures, type EditorFeatures } from './editorFeatures';
+import { openPreviewLink } from './livePreview/linkOpener';
+import type { PreviewEnvironment } from './livePreview/previewEnvironment';
 import { refreshPreview, toggledMode, type EditorMode } from './editorMode';
 import type { EditorHandle, EditorProps, EditorServices } from './editorProps';
 import {
@@ -82,13 +84,14 @@ export class EditorController implements EditorHandle {
   private jumpTimer: ReturnType<typeof setTimeout> | null = null;
   private unregisterProvider: () => void = () => {};
   private readonly cleanups: (() => void)[] = [];
-  private readonly features: EditorFeatures = editorFeatures();
+  private readonly features: EditorFeatures;
 
   constructor(
     private readonly host: HTMLElement,
     props: EditorProps,
   ) {
     this.props = props;
+    this.features = editorFeatures(this.previewEnvironment());
     this.readOnly = props.readOnly ?? false;
     const requested = props.mode ?? 'preview';
     // Read-only documents always show the preview.
@@ -142,6 +145,19 @@ export class EditorController implements EditorHandle {
     this.provideViewState();
     if (this.mode !== requested) this.props.onModeChange?.(this.mode);
     if (this.active) this.activate();
+  }
+
+  /** The live preview's services, reading the current properties. */
+  private previewEnvironment(): PreviewEnvironment {
+    return {
+      filePath: () => this.props.filePath ?? null,
+      t: (key, params) => this.services.translate?.(key, params) ?? translate(this.props.locale ?? 'zh', key, params),
+      localFileUrl: (path) => {
+        const convert = this.services.localFileUrl;
+        return convert ? convert(path) : Promise.reject(new Error('no local-file conversion'));
+      },
+      openLink: (view, target, filePath) => openPreviewLink(view, target, filePath, this.services.openLink),
+    };
   }
 
   private get services(): EditorServices {

@@ -1,11 +1,15 @@
 /**
  * The extensions that features of the editing surface plug into its fixed slots: the live
  * preview (held by the mode compartment), their key bindings, their DOM event handlers and
- * their state fields and action handlers. Each feature adds its part here; the lists below
- * hold what is built so far.
+ * their state fields and action handlers. Each feature adds its part here.
  */
 import type { Extension } from '@codemirror/state';
 import type { KeyBinding } from '@codemirror/view';
+
+import { livePreview } from './livePreview';
+import { previewKeyBindings } from './livePreview/previewKeys';
+import { pendingFences } from './livePreview/pendingFences';
+import type { PreviewEnvironment } from './livePreview/previewEnvironment';
 
 /** The feature extensions of one editor. */
 export interface EditorFeatures {
@@ -19,7 +23,13 @@ export interface EditorFeatures {
   features: Extension;
 }
 
-/** The features of a new editor. */
-export function editorFeatures(): EditorFeatures {
-  return { preview: [], featureBindings: [], domEventHandlers: [], features: [] };
+/** The features of a new editor whose live preview uses `env`. */
+export function editorFeatures(env: PreviewEnvironment): EditorFeatures {
+  const preview = livePreview(env);
+  return {
+    preview: [pendingFences(), preview.preview],
+    featureBindings: previewKeyBindings(preview.field),
+    domEventHandlers: preview.domEventHandlers,
+    features: [],
+  };
 }

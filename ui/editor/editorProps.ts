@@ -42,6 +42,13 @@ export interface EditorServices {
   requestSearch?: (replace: boolean) => void;
   /** Whether the platform is macOS; read at mount. Default: guessed from the browser's platform string. */
   isMac?: boolean;
+  /** The web view's URL of a local file (images of the preview). Default: none, local images do not load. */
+  localFileUrl?: (path: string) => Promise<string>;
+  /**
+   * Opens a link target that is not a heading of this document (web, mail, another document),
+   * given the document's file path. Default: such links do not open.
+   */
+  openLink?: (target: string, filePath: string | null) => void;
   /** Translates a locale key. Default: the locale tables in the `locale` language. */
   translate?: (key: string, params?: Record<string, string | number>) => string;
 }

@@ -12,6 +12,9 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
+import { localFileUrl } from '../platformServices';
+import { followDocumentLink } from './documentLinks';
+import { useMemo } from 'preact/hooks';
 
 /** Which panel (document and revision) put each editor into the registry. */
 const owners = new Map<string, string>();
@@ -25,8 +28,14 @@ interface EditorPanelsProps {
   onViewportRange?: (first: number, last: number) => void;
 }
 
-/** What every editor borrows from the shell. */
-const EDITOR_SERVICES = { showContextMenu: contextMenus.show };
+/** What every editor borrows from the shell (links open through the panel's document actions). */
+function editorServices(actions: DocumentActions) {
+  return {
+    showContextMenu: contextMenus.show,
+    localFileUrl,
+    openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
+  };
+}
 
 export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange }: EditorPanelsProps) {
   const state = useDocumentState(store);
@@ -36,6 +45,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
   const tabSize = useSetting(settings.tabSize);
   const spellCheck = useSetting(settings.spellCheck);
   const aiEnabled = useSetting(settings.aiEnabled);
+  const services = useMemo(() => editorServices(actions), [actions]);
 
   const panel = (doc: DocumentRecord) => {
     const active = doc.id === state.activeId;
@@ -77,7 +87,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
             if (path) void actions.loadFile(path, { external: true });
             else actions.openText(text);
           }}
-          services={EDITOR_SERVICES}
+          services={services}
         />
       </div>
     );

@@ -1,0 +1,214 @@
+/**
+ * Live preview in the real program, driven with real keys and clicks: markers that show and
+ * hide with the cursor, task boxes, a code block made from a typed fence, math, and hostile
+ * Markdown that must run nothing and leave no refused URL scheme in the page.
+ */
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { type Editor, startEditor } from './harness';
+
+let editor: Editor;
+const shots = process.env.MARLUNE_SHOTS ?? join(process.cwd(), 'build', 'shots');
+
+/** Scrolls the editor to its end, so the blocks there are drawn. */
+async function scrollToEnd(): Promise<void> {
+  await editor.browser.execute(() => {
+    const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
+    scroller.scrollTop = scroller.scrollHeight;
+  });
+  await editor.browser.pause(300);
+}
+
+/** Scrolls until a line holding `text` is drawn (the editor draws only what is near the view). */
+async function scrollToLine(text: string): Promise<void> {
+  for (let step = 0; step < 40; step++) {
+    const found = await editor.browser.execute(
+      (needle: string, at: number) => {
+        const line = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')).find((l) => l.textContent?.includes(needle));
+        if (line) {
+          line.scrollIntoView({ block: 'center' });
+          return true;
+        }
+        // Absolute positions from the top: the editor may shift the scroll while it measures.
+        const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
+        scroller.scrollTop = (at * scroller.clientHeight) / 2;
+        return false;
+      },
+      text,
+      step,
+    );
+    if (found) {
+      await editor.browser.pause(150);
+      return;
+    }
+    await editor.browser.pause(250);
+  }
+  await editor.browser.saveScreenshot(join(shots, 'live-preview-missing-line.png'));
+  throw new Error(`no line holds ${text}`);
+}
+
+/** Puts the cursor at the end of the document with real keys. */
+async function cursorToEnd(): Promise<void> {
+  await scrollToLine('strong text');
+  await (await editor.browser.$('.cm-line*=strong text')).click();
+  await editor.browser.keys(['Control', 'End']);
+}
+
+/** The text of the editor line that contains `needle` (from the page), or null. */
+function lineText(needle: string): Promise<string | null> {
+  return editor.browser.execute((n: string) => {
+    const lines = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-line'));
+    return lines.find((line) => (line.textContent ?? '').includes(n))?.textContent ?? null;
+  }, needle);
+}
+
+beforeAll(async () => {
+  mkdirSync(shots, { recursive: true });
+  editor = await startEditor();
+  const b = editor.browser;
+  // The welcome screen's fourth action opens the sample.
+  await (await b.$('.welcome__actions button:nth-child(4)')).click();
+  await b.waitUntil(async () => (await lineText('Welcome to Marlune')) !== null, { timeout: 20000 });
+  // The sample opens read-only; the corner button makes it editable (the cursor reveals nothing while read-only).
+  await (await b.$('.doc-access')).click();
+}, 120000);
+
+afterAll(async () => {
+  await editor?.close();
+});
+
+describe('live preview', () => {
+  it('hides markers, styles headings and renders the sample', async () => {
+    const b = editor.browser;
+    expect(await b.execute(() => !!document.querySelector('.cm-line.md-heading-1'))).toBe(true);
+    expect(await lineText('strong text')).not.toContain('**');
+    await scrollToEnd();
+    await b.waitUntil(() => b.execute(() => document.querySelectorAll('.md-codeblock-widget').length > 0), { timeout: 5000 });
+    expect(await b.execute(() => !!document.querySelector('.md-table-widget table'))).toBe(true);
+    await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-mermaid-inner svg')), { timeout: 30000, timeoutMsg: 'no diagram' });
+  });
+
+  it('shows the markers of the construct the cursor walks into, and hides them when it leaves', async () => {
+    const b = editor.browser;
+    await scrollToLine('strong text');
+    const target = await b.$('.cm-line*=strong text');
+    await target.click();
+    await b.keys(['End']);
+    expect(await lineText('strong text')).not.toContain('**');
+    let shown = false;
+    for (let i = 0; i < 80 && !shown; i++) {
+      await b.keys(['ArrowLeft']);
+      shown = ((await lineText('strong text')) ?? '').includes('**strong text**');
+    }
+    expect(shown).toBe(true);
+    await b.keys(['End']);
+    await b.waitUntil(async () => !((await lineText('strong text')) ?? '').includes('**'), { timeout: 5000 });
+  });
+
+  it('ticks a task box when it is clicked', async () => {
+    const b = editor.browser;
+    await scrollToLine('still open');
+    const box = await b.execute(() => {
+      const line = Array.from(document.querySelectorAll('.cm-line.md-task-item')).find((l) => l.textContent?.includes('still open')) as HTMLElement;
+      const rect = line.getBoundingClientRect();
+      const before = getComputedStyle(line, '::before');
+      const left = rect.left + (parseFloat(before.left) || 48) + 7;
+      return { x: Math.round(left), y: Math.round(rect.top + rect.height / 2), done: line.classList.contains('md-task-done') };
+    });
+    expect(box.done).toBe(false);
+    await b.action('pointer').move({ x: box.x, y: box.y }).down().up().perform();
+    await b.waitUntil(
+      () =>
+        b.execute(() =>
+          Array.from(document.querySelectorAll('.cm-line.md-task-done')).some((l) => l.textContent?.includes('still open')),
+        ),
+      { timeout: 5000, timeoutMsg: 'the task was not ticked' },
+    );
+  });
+
+  it('renders math with KaTeX, inline and as a block', async () => {
+    const b = editor.browser;
+    await scrollToEnd();
+    await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-math-inline .katex')), { timeout: 15000 });
+    await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-math-block .katex-display')), { timeout: 15000 });
+  });
+
+  it('turns a typed fence with a language and Enter into an empty code block with the caret inside', async () => {
+    const b = editor.browser;
+    await cursorToEnd();
+    await b.keys(['Enter', 'Enter']);
+    for (const key of ['`', '`', '`', 'p', 'y']) await b.keys([key]);
+    await b.waitUntil(() => b.execute(() => !!document.querySelector('.cm-tooltip-autocomplete')), {
+      timeout: 5000,
+      timeoutMsg: 'no language completions',
+    });
+    await b.keys(['Enter']);
+    await b.waitUntil(
+      () =>
+        b.execute(() => {
+          const active = document.activeElement;
+          return !!active && active.localName === 'code' && !!active.closest('.md-codeblock-widget') && (active.textContent ?? '') === '';
+        }),
+      { timeout: 5000, timeoutMsg: 'the caret is not in an empty code block' },
+    );
+    await b.keys(['x', '=', '1']);
+    await b.keys(['Escape']);
+    await b.waitUntil(() => b.execute(() => Array.from(document.querySelectorAll('.md-codeblock-widget code')).some((c) => c.textContent === 'x=1')), {
+      timeout: 5000,
+    });
+    await b.saveScreenshot(join(shots, 'live-preview-light.png'));
+    // A change of colour theme draws the diagrams again in the new theme.
+    await b.execute(() => {
+      document.documentElement.setAttribute('data-theme', 'dark');
+      window.dispatchEvent(new Event('pindrel-visual-theme-changed'));
+    });
+    await b.waitUntil(
+      () => b.execute(() => !!document.querySelector('.md-mermaid-widget[data-diagram-theme="dark"] .md-mermaid-inner[data-visual-ready="true"] svg')),
+      { timeout: 20000, timeoutMsg: 'the diagram was not drawn again for the dark theme' },
+    );
+    await b.saveScreenshot(join(shots, 'live-preview-dark.png'));
+    await b.execute(() => {
+      document.documentElement.setAttribute('data-theme', 'light');
+      window.dispatchEvent(new Event('pindrel-visual-theme-changed'));
+    });
+  });
+
+  it('runs no script from hostile Markdown and leaves no refused scheme in any href or src', async () => {
+    const b = editor.browser;
+    const hostile = [
+      '',
+      '<img src=x onerror="window.__hostile=1">',
+      '',
+      '<script>window.__hostile=2</script>',
+      '',
+      'Inline <img src="javascript:window.__hostile=3"> and [click](javascript:window.__hostile=4) and <a href="javascript:window.__hostile=5">a</a>.',
+      '',
+      '![pic](javascript:window.__hostile=6)',
+      '',
+      '<div onmouseover="window.__hostile=7"><a href="vbscript:x">v</a><iframe src="javascript:window.__hostile=8"></iframe></div>',
+      '',
+    ].join('\n');
+    await cursorToEnd();
+    await b.execute((text: string) => document.execCommand('insertText', false, text), hostile);
+    await b.keys(['Control', 'Home']);
+    await scrollToEnd();
+    await b.waitUntil(() => b.execute(() => document.querySelectorAll('.md-html-widget').length >= 2), { timeout: 5000 });
+    await b.pause(500);
+    const report = await b.execute(() => {
+      const refused = /^\s*(?:javascript|vbscript|data:text)/i;
+      const bad: string[] = [];
+      for (const element of Array.from(document.querySelectorAll('.cm-editor *'))) {
+        for (const attribute of ['href', 'src', 'data-html-href', 'xlink:href', 'action', 'formaction']) {
+          const value = element.getAttribute(attribute);
+          if (value !== null && refused.test(value)) bad.push(`${element.localName}[${attribute}]=${value}`);
+        }
+        for (const attribute of Array.from(element.attributes)) if (/^on/i.test(attribute.name)) bad.push(`${element.localName}[${attribute.name}]`);
+      }
+      return { ran: (window as unknown as { __hostile?: number }).__hostile ?? null, bad, scripts: document.querySelectorAll('.cm-editor script, .cm-editor iframe').length };
+    });
+    expect(report).toEqual({ ran: null, bad: [], scripts: 0 });
+  });
+});

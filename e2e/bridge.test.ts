@@ -51,6 +51,18 @@ describe('the page and the command bridge', () => {
     expect(await editor.invoke('supports_in_app_update')).toEqual({ value: false });
   });
 
+  it('searches with word classes of every script, at positions the page slices its own strings with', async () => {
+    type Match = { line: number; lineText: string; matchStart: number; matchEnd: number };
+    const words = await editor.browser.execute(async (text: string) => {
+      const args = { name: 'заметки.md', text, query: '\\b\\w+\\b', filenameOnly: false };
+      const matches = (await window.__marlune!.invoke('search_regex', args)) as Match[];
+      return matches.map((m) => `${m.line}:${m.lineText.slice(m.matchStart, m.matchEnd)}`);
+    }, '😀 Привет, 世界！\n«слово» ٤٢');
+    expect(words).toEqual(['1:заметки', '1:Привет', '1:世界', '2:слово', '2:٤٢']);
+    const runaway = { name: 'a'.repeat(64) + 'b', text: '', query: '(a+)+$', filenameOnly: true };
+    expect(await editor.invoke('search_regex', runaway)).toEqual({ error: 'regex_too_complex' });
+  });
+
   it('serves the shell services under their own names', async () => {
     expect(await editor.browser.execute(() => window.__marlune!.shell('platform'))).toBe('linux');
     expect(await editor.browser.execute(() => window.__marlune!.shell('app_version'))).toMatch(/^\d+\.\d+\.\d+$/);

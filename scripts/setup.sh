@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 DEB_PACKAGES=(
   build-essential cmake pkg-config ninja-build clang-14 libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin
-  libuchardet-dev libicu-dev libre2-dev nlohmann-json3-dev
+  libuchardet-dev libicu-dev libpcre2-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsecret-1-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver gnome-keyring

@@ -1,20 +1,13 @@
 #include "fs/regex_search.h"
 
+#include <memory>
 #include <optional>
 
-#include <re2/re2.h>
-
+#include "fs/regex_pattern.h"
 #include "fs/utf8_text.h"
 
 namespace marlune {
 namespace {
-
-RE2::Options search_options() {
-  RE2::Options options;
-  options.set_case_sensitive(false);
-  options.set_log_errors(false);
-  return options;
-}
 
 // Converts increasing byte offsets of one line to UTF-16 offsets without rescanning
 // the line from its start for every match.
@@ -44,55 +37,6 @@ std::size_t next_position(std::string_view line, std::size_t start, std::size_t 
   return end < line.size() ? end + utf8_char_length(static_cast<unsigned char>(line[end])) : end + 1;
 }
 
-// Every successive non-overlapping match in `line`, as a string of its own. An empty
-// match right where the previous match ended is skipped, so the empty expression
-// matches once at every character boundary.
-void match_line(const RE2& re, std::string_view line, std::uint64_t line_number,
-                std::vector<RegexSearchMatch>& out) {
-  re2::StringPiece subject(line.data(), line.size());
-  re2::StringPiece found;
-  Utf16Cursor cursor(line);
-  std::size_t pos = 0;
-  std::optional<std::size_t> last_end;
-  while (pos <= line.size()) {
-    if (!re.Match(subject, pos, line.size(), RE2::UNANCHORED, &found, 1)) break;
-    std::size_t start = static_cast<std::size_t>(found.data() - line.data());
-    std::size_t end = start + found.size();
-    pos = next_position(line, start, end);
-    if (start == end && last_end == end) continue;
-    last_end = end;
-    std::uint64_t start16 = cursor.at(start);
-    out.push_back({line_number, std::string(line), start16, cursor.at(end)});
-  }
-}
-
-// Whether the expression turns multi-line mode off ("(?-m)", "(?i-sm:…)").
-bool turns_off_multiline(std::string_view query) {
-  for (std::size_t i = query.find("(?"); i != std::string_view::npos; i = query.find("(?", i + 1)) {
-    bool negated = false;
-    for (std::size_t k = i + 2; k < query.size(); ++k) {
-      char c = query[k];
-      if (c == '-') negated = true;
-      else if (c == 'm' && negated) return true;
-      else if (c != 'i' && c != 's' && c != 'U' && c != 'm') break;
-    }
-  }
-  return false;
-}
-
-// The expression for one pass over the whole text: in multi-line mode "^" and "$" match
-// at line breaks as they match at the ends of a line searched on its own, and "\b" sees
-// the line break as the non-word character it stands for. A match of this expression
-// that stays within one line is then exactly the match the line alone gives. Not
-// possible when the expression anchors to the whole string (\A, \z) or switches
-// multi-line mode off.
-std::optional<std::string> whole_text_pattern(std::string_view query) {
-  if (query.find("\\A") != std::string_view::npos || query.find("\\z") != std::string_view::npos ||
-      turns_off_multiline(query))
-    return std::nullopt;
-  return "(?m)" + std::string(query);
-}
-
 // The lines of `text` one after the other: number, start and end (the "\n" or the end).
 struct LineWalker {
   explicit LineWalker(std::string_view t) : text(t) { end = find_end(0); }
@@ -114,43 +58,125 @@ struct LineWalker {
   }
 };
 
-// All line matches in one pass of `whole` over the text, so that lines without a match
-// cost no call into the engine and a line with k matches costs k calls. A match that
-// runs across a line break says nothing about its line; from that line on, each line is
-// searched on its own.
-void match_text(const RE2& whole, const RE2& re, std::string_view text, std::vector<RegexSearchMatch>& out) {
-  re2::StringPiece subject(text.data(), text.size());
-  re2::StringPiece found;
+// Every successive non-overlapping match in `line`, as a string of its own. An empty
+// match right where the previous match ended is skipped, so the empty expression
+// matches once at every character boundary.
+Result<void> match_line(RegexMatcher& matcher, const RegexPattern& re, std::string_view line,
+                        std::uint64_t line_number, std::vector<RegexSearchMatch>& out) {
+  Utf16Cursor cursor(line);
+  std::size_t pos = 0;
+  std::optional<std::size_t> last_end;
+  while (pos <= line.size()) {
+    auto found = matcher.find(re, line, pos);
+    if (!found) return error(found.error());
+    if (!found.value()) break;
+    auto [start, end] = *found.value();
+    pos = next_position(line, start, end);
+    if (start == end && last_end == end) continue;
+    last_end = end;
+    std::uint64_t start16 = cursor.at(start);
+    out.push_back({line_number, std::string(line), start16, cursor.at(end)});
+  }
+  return {};
+}
+
+// The lines from the walker's current one to the last, each searched on its own.
+Result<void> match_lines(RegexMatcher& matcher, const RegexPattern& re, LineWalker& lines,
+                         std::vector<RegexSearchMatch>& out) {
+  for (;; lines.next()) {
+    if (auto done = match_line(matcher, re, lines.line(), lines.number, out); !done) return done;
+    if (lines.last()) return {};
+  }
+}
+
+// Whether the expression switches multi-line mode off ("(?-m)", "(?i-sm:…)", "(?^)").
+bool turns_off_multiline(std::string_view query) {
+  constexpr std::string_view flags = "imnsxJU";
+  for (std::size_t i = query.find("(?"); i != std::string_view::npos; i = query.find("(?", i + 1)) {
+    bool negated = false;
+    for (std::size_t k = i + 2; k < query.size(); ++k) {
+      char c = query[k];
+      if (c == '^') return true;  // back to the defaults
+      if (c == '-') negated = true;
+      else if (c == 'm' && negated) return true;
+      else if (flags.find(c) == std::string_view::npos) break;
+    }
+  }
+  return false;
+}
+
+// Whether one pass over the whole text can stand for searching every line on its own:
+// in multi-line mode "^" and "$" match at line breaks as they match at the ends of a
+// line searched on its own, and "\b" sees the line break as the non-word character it
+// stands for. A match of the multi-line expression that stays within one line is then
+// exactly the match the line alone gives. Not so when the expression anchors to the
+// whole string (\A, \z, \Z) or switches multi-line mode off.
+bool whole_text_pass_possible(std::string_view query) {
+  for (std::string_view anchor : {"\\A", "\\z", "\\Z"})
+    if (query.find(anchor) != std::string_view::npos) return false;
+  return !turns_off_multiline(query);
+}
+
+// A query compiled for a line (or a name) on its own and, where possible, for one pass
+// over the whole text.
+struct CompiledQuery {
+  RegexPattern line;
+  std::optional<RegexPattern> whole;
+};
+
+// The page sends one query for every file of the workspace; it is compiled (and its
+// machine code generated) once, not once per file.
+Result<std::shared_ptr<const CompiledQuery>> compile_query(std::string_view query) {
+  thread_local std::string last_query;
+  thread_local std::shared_ptr<const CompiledQuery> last;
+  if (last && last_query == query) return last;
+  auto line = RegexPattern::compile(query, false);
+  if (!line) return error(line.error());
+  auto compiled = std::make_shared<CompiledQuery>(CompiledQuery{std::move(line.value()), std::nullopt});
+  if (whole_text_pass_possible(query)) {
+    if (auto whole = RegexPattern::compile(query, true)) compiled->whole = std::move(whole.value());
+  }
+  last_query = query;
+  last = std::move(compiled);
+  return last;
+}
+
+// All line matches in one pass of the multi-line expression over the text, so that
+// lines without a match cost no call into the engine and a line with k matches costs k
+// calls. A match that runs across a line break says nothing about its line, and an
+// attempt that ran out of its limits may have run across many lines; from that line on,
+// each line is searched on its own.
+Result<void> match_text(RegexMatcher& matcher, const CompiledQuery& query, std::string_view text,
+                        std::vector<RegexSearchMatch>& out) {
   LineWalker lines(text);
   Utf16Cursor cursor(lines.line());
   std::size_t line_results = out.size();  // where the current line's results begin
+  auto line_by_line = [&] {
+    out.resize(line_results);
+    return match_lines(matcher, query.line, lines, out);
+  };
   std::optional<std::size_t> last_end;
   std::size_t pos = 0;
   while (pos <= text.size()) {
-    if (!whole.Match(subject, pos, text.size(), RE2::UNANCHORED, &found, 1)) break;
-    std::size_t start = static_cast<std::size_t>(found.data() - text.data());
-    std::size_t end = start + found.size();
+    auto found = matcher.find(*query.whole, text, pos);
+    if (!found) return line_by_line();
+    if (!found.value()) break;
+    auto [start, end] = *found.value();
     if (start > lines.end) {
       while (start > lines.end) lines.next();
       cursor = Utf16Cursor(lines.line());
       line_results = out.size();
       last_end.reset();
     }
-    if (end > lines.end) {
-      // An expression that runs across line breaks would have the next pass scan on to
-      // its far end again for every line; search the lines one by one from here on.
-      out.resize(line_results);
-      for (;; lines.next()) {
-        match_line(re, lines.line(), lines.number, out);
-        if (lines.last()) return;
-      }
-    }
+    // Scanning on from such a match would cross the same lines again for every line.
+    if (end > lines.end) return line_by_line();
     pos = lines.start + next_position(lines.line(), start - lines.start, end - lines.start);
     if (start == end && last_end == end) continue;
     last_end = end;
     std::uint64_t start16 = cursor.at(start - lines.start);
     out.push_back({lines.number, std::string(lines.line()), start16, cursor.at(end - lines.start)});
   }
+  return {};
 }
 
 }  // namespace
@@ -166,36 +192,34 @@ Json to_json(const RegexSearchMatch& match) {
 
 Result<std::vector<RegexSearchMatch>> search_regex(std::string_view name, std::string_view text,
                                                    std::string_view query, bool filename_only) {
-  return search_regex(name, text, query, filename_only, true);
+  return search_regex(name, text, query, filename_only, RegexSearchTuning{});
 }
 
 Result<std::vector<RegexSearchMatch>> search_regex(std::string_view name, std::string_view text,
-                                                   std::string_view query, bool filename_only, bool whole_text_pass) {
-  RE2 re(re2::StringPiece(query.data(), query.size()), search_options());
-  if (!re.ok()) return error("invalid_regex");
+                                                   std::string_view query, bool filename_only,
+                                                   const RegexSearchTuning& tuning) {
+  auto compiled = compile_query(query);
+  if (!compiled) return error(compiled.error());
+  const CompiledQuery& expression = *compiled.value();
+  RegexMatcher matcher(tuning.limits);
 
   std::vector<RegexSearchMatch> out;
-  re2::StringPiece found;
-  if (re.Match(re2::StringPiece(name.data(), name.size()), 0, name.size(), RE2::UNANCHORED, &found, 1)) {
-    std::size_t start = static_cast<std::size_t>(found.data() - name.data());
-    out.push_back({1, std::string(name), utf16_length(name.substr(0, start)),
-                   utf16_length(name.substr(0, start + found.size()))});
+  auto found = matcher.find(expression.line, name, 0);
+  if (!found) return error(found.error());
+  if (found.value()) {
+    auto [start, end] = *found.value();
+    out.push_back({1, std::string(name), utf16_length(name.substr(0, start)), utf16_length(name.substr(0, end))});
   }
   if (filename_only) return out;
 
-  std::optional<RE2> whole;
-  if (auto pattern = whole_text_pattern(query); pattern && whole_text_pass) {
-    whole.emplace(*pattern, search_options());
-    if (!whole->ok()) whole.reset();
+  Result<void> done;
+  if (expression.whole && tuning.whole_text_pass) {
+    done = match_text(matcher, expression, text, out);
+  } else {
+    LineWalker lines(text);
+    done = match_lines(matcher, expression.line, lines, out);
   }
-  if (whole) {
-    match_text(*whole, re, text, out);
-    return out;
-  }
-  for (LineWalker lines(text);; lines.next()) {
-    match_line(re, lines.line(), lines.number, out);
-    if (lines.last()) break;
-  }
+  if (!done) return error(done.error());
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "fs/regex_pattern.h"
 
 namespace marlune {
 
@@ -24,17 +25,26 @@ struct RegexSearchMatch {
 
 Json to_json(const RegexSearchMatch& match);
 
-/// Matches `query` (case-insensitive unless its inline flags say otherwise) against
-/// `name` (first match only) and, unless `filename_only`, against every line of `text`
-/// as a string of its own (every non-overlapping match). Lines end at "\n"; a "\r" before
-/// it stays in the line. Fails `invalid_regex` for any expression that does not compile.
+/// How `search_regex` goes about its work; the defaults are the command's.
+struct RegexSearchTuning {
+  /// One pass over the whole text where the expression allows it; false searches every
+  /// line on its own, the plain reading of the rules against which the pass is checked.
+  bool whole_text_pass = true;
+  /// The work one attempt to match at one position may take.
+  MatchLimits limits;
+};
+
+/// Matches `query` (case-insensitive unless its inline flags say otherwise; Unicode-aware
+/// classes; see regex_pattern.h for the syntax) against `name` (first match only) and,
+/// unless `filename_only`, against every line of `text` as a string of its own (every
+/// non-overlapping match). Lines end at "\n"; a "\r" before it stays in the line. Fails
+/// `invalid_regex` for any expression that does not compile or is not accepted, and
+/// `regex_too_complex` when an attempt to match runs out of its limits.
 Result<std::vector<RegexSearchMatch>> search_regex(std::string_view name, std::string_view text,
                                                    std::string_view query, bool filename_only);
 
-/// The same search; with `whole_text_pass` false every line is searched on its own, the
-/// plain reading of the rules against which the one-pass search is checked.
 Result<std::vector<RegexSearchMatch>> search_regex(std::string_view name, std::string_view text,
                                                    std::string_view query, bool filename_only,
-                                                   bool whole_text_pass);
+                                                   const RegexSearchTuning& tuning);
 
 }  // namespace marlune

@@ -1,6 +1,7 @@
 // libFuzzer target: search_regex on a query, a name and a text taken from the input
 // (separated by NUL bytes). Positions must lie within their lines, and the one pass
-// over the whole text must find exactly what searching every line on its own finds.
+// over the whole text must find exactly what searching every line on its own finds, or
+// fail as that does.
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,15 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string name = second == std::string::npos ? "" : input.substr(first + 1, second - first - 1);
   std::string text = input.substr(second == std::string::npos ? first + 1 : second + 1);
 
-  auto fast = search_regex(name, text, query, false, true);
-  auto plain = search_regex(name, text, query, false, false);
+  // Tight limits, so that attempts run out often and the fall-back of the one pass to
+  // single lines is exercised; it must still agree with the search of every line.
+  MatchLimits limits;
+  limits.steps = 5000;
+  auto fast = search_regex(name, text, query, false, {true, limits});
+  auto plain = search_regex(name, text, query, false, {false, limits});
   if (fast.ok() != plain.ok()) std::abort();
   if (!fast.ok()) {
-    if (fast.error() != "invalid_regex") std::abort();
+    if (fast.error() != plain.error()) std::abort();
+    if (fast.error() != "invalid_regex" && fast.error() != "regex_too_complex") std::abort();
     return 0;
   }
   if (fast->size() != plain->size()) std::abort();
-  std::size_t name_results = search_regex(name, "", query, true)->size();  // a name may hold anything
+  std::size_t name_results = search_regex(name, "", query, true, {true, limits})->size();  // a name may hold anything
   std::uint64_t last_line = 0;
   for (std::size_t i = 0; i < fast->size(); ++i) {
     const auto& m = fast.value()[i];

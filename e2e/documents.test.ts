@@ -51,6 +51,12 @@ async function startWithFile(bytes: Buffer, shows: string): Promise<{ e: Editor;
 
 const startWithGbkFile = () => startWithFile(readFileSync(join(FIXTURES, 'zh-gbk.md')), '读书笔记');
 
+/** Waits until `read` answers `expected`, then checks it, so that a failure shows what it answered last. */
+async function expectSoon<T>(e: Editor, read: () => T | Promise<T>, expected: T, timeout = 10000): Promise<void> {
+  await e.browser.waitUntil(async () => (await read()) === expected, { timeout }).catch(() => undefined);
+  expect(await read()).toEqual(expected);
+}
+
 /** Opens another file by a second launch and waits for its text. */
 async function openByLaunch(e: Editor, path: string, shows: string): Promise<void> {
   expect(e.secondLaunch([path]).status).toBe(0);
@@ -121,10 +127,7 @@ describe('documents', () => {
     await e.browser.keys('Enter');
     await e.browser.keys('six');
     await e.browser.keys(['Control', 's']);
-    await e.browser.waitUntil(() => readFileSync(path, 'latin1') === expected, {
-      timeout: 10000,
-      timeoutMsg: `saved as ${JSON.stringify(readFileSync(path, 'latin1'))}`,
-    });
+    await expectSoon(e, () => readFileSync(path, 'latin1'), expected);
     expect(await e.browser.$$('.doc-tab__dirty')).toHaveLength(0);
   });
 
@@ -142,10 +145,7 @@ describe('documents', () => {
     await (await e.browser.$('.statusbar')).click();
     await e.browser.keys(['Control', 'a']);
     await e.browser.keys(['Control', 'c']);
-    await e.browser.waitUntil(() => copiedText() === text, {
-      timeout: 5000,
-      timeoutMsg: `copied ${JSON.stringify(copiedText().slice(0, 200))}`,
-    });
+    await expectSoon(e, copiedText, text, 5000);
     await e.call('shell:clipboard_write_text', { text: 'something else' });
     // With the keyboard on the document.
     await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
@@ -158,10 +158,7 @@ describe('documents', () => {
     });
     expect(selectionInDocument).toBe(true);
     await e.browser.keys(['Control', 'c']);
-    await e.browser.waitUntil(() => copiedText() === text, {
-      timeout: 5000,
-      timeoutMsg: `copied ${JSON.stringify(copiedText().slice(0, 200))}`,
-    });
+    await expectSoon(e, copiedText, text, 5000);
   });
 
   it('refuses to save over a change made by another program and keeps its text', async () => {
@@ -217,10 +214,7 @@ describe('documents', () => {
 
     await e.browser.execute(() => void window.__marlune!.shell('window_close'));
     const expected = `“other.md”未能保存，窗口保持打开。${CONFLICT_ZH}`;
-    await e.browser.waitUntil(async () => (await toastsShown(e)).includes(expected), {
-      timeout: 10000,
-      timeoutMsg: `toasts: ${JSON.stringify(await toastsShown(e))}`,
-    });
+    await expectSoon(e, async () => (await toastsShown(e)).at(-1), expected);
     expect(readFileSync(path, 'utf8')).toBe('# Notes\nfirst');
     expect(readFileSync(other, 'utf8')).toBe('theirs\n');
     expect(await activeTabName(e)).toBe('other.md');
@@ -242,10 +236,7 @@ describe('documents', () => {
 
     await (await e.browser.$('.doc-tab--active .doc-tab__close')).click();
     await e.browser.waitUntil(async () => (await activeTabName(e)) === 'notes.md', { timeout: 5000 });
-    await e.browser.waitUntil(async () => (await toastsShown(e)).includes(CONFLICT_ZH), {
-      timeout: 5000,
-      timeoutMsg: `toasts: ${JSON.stringify(await toastsShown(e))}`,
-    });
+    await expectSoon(e, async () => (await toastsShown(e)).at(-1), CONFLICT_ZH, 5000);
   });
 
   it('closing the window saves a modified document that has a file, and the program exits', async () => {

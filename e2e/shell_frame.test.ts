@@ -103,10 +103,8 @@ describe('the frame around the documents', () => {
     await e.browser.keys('Enter');
     await e.browser.waitUntil(async () => !(await menuOpen()), { timeout: 5000 });
     await e.browser.keys('z');
-    await e.browser.waitUntil(async () => (await lines()).join('|') === 'z', {
-      timeout: 5000,
-      timeoutMsg: `lines: ${JSON.stringify(await lines())}`,
-    });
+    await e.browser.waitUntil(async () => (await lines()).join('|') === 'z', { timeout: 5000 }).catch(() => undefined);
+    expect(await lines()).toEqual(['z']);
   });
 });
 

@@ -47,6 +47,10 @@ async function measure(bytes: number, mode: 'source' | 'preview'): Promise<numbe
     // A file from outside opens read-only in preview; the corner button makes it editable.
     await (await e.browser.$('.doc-access')).click();
     await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+    // In preview the click may land in a preview block's source; Escape leaves it for the text.
+    const inText = () => e.browser.execute(() => document.activeElement?.classList.contains('cm-content') ?? false);
+    if (!(await inText())) await e.browser.keys(['Escape']);
+    if (!(await inText())) throw new Error('the typing target is not the editor text');
     if (mode === 'source') await e.browser.keys(['Control', '/']);
     await e.browser.pause(3000);
     return await typeAndTime(e, KEYS);

@@ -6,6 +6,8 @@ import { ensureSyntaxTree, syntaxTree } from '@codemirror/language';
 import { EditorSelection, type EditorState } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 
+import { sanitizeUrl } from '../../render/htmlPolicy';
+
 /** The anchor of a heading text: lower case, tags and punctuation removed, blanks as "-". */
 export function headingAnchor(text: string): string {
   const anchor = text
@@ -72,5 +74,7 @@ export function openPreviewLink(
     }
     return;
   }
-  openInShell?.(target, filePath);
+  // A refused scheme (javascript:, data: …) is never handed on.
+  const accepted = sanitizeUrl(target, 'link');
+  if (accepted !== undefined) openInShell?.(accepted, filePath);
 }

@@ -10,9 +10,11 @@ import type { Extension } from '@codemirror/state';
 import { drawSelection, dropCursor, highlightActiveLine, type EditorView, type KeyBinding } from '@codemirror/view';
 
 import { bracketClosing } from './bracketClosing';
+import { documentEdgeScroll } from './documentEdgeScroll';
 import type { EditorActionHandlerMap } from './editorActions';
 import { editorActionHandlers } from './editorActions';
 import { editorKeymap } from './editorKeymap';
+import { frontMatter } from './frontMatter';
 import { editorCompartments, modeContent, settingContent, type EditorSurfaceSettings } from './editorSettings';
 import { historyActions } from './historyActions';
 import { markdownHighlighting } from './highlightStyle';
@@ -65,8 +67,9 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     c.readOnly.of(readOnlyFlags(settings.readOnly)),
     // 9.
     readOnlyFilter(),
-    // 10. CommonMark with the GitHub extensions, sub/superscript and emoji; no nested code languages
-    markdown({ base: markdownLanguage }),
+    // 10. CommonMark with the GitHub extensions, sub/superscript and emoji; no nested code
+    // languages; YAML front matter as the Markdown pipeline reads it
+    markdown({ base: markdownLanguage, extensions: [frontMatter] }),
     // 11.
     markdownHighlighting(),
     // 12.
@@ -83,6 +86,8 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     config.domEventHandlers ?? [],
     // 18.
     updateReporting(config.callbacks),
+    // The document's first and last positions scroll into view with the content's padding.
+    documentEdgeScroll(),
     // Action handlers: facet values, so their place in the list does not matter.
     historyActions(),
     editorActionHandlers.of(config.actions ?? {}),

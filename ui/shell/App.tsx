@@ -11,10 +11,13 @@ import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
 import { EditorPanels } from './documents/EditorPanels';
+import { toastNotices } from './documents/notices';
+import { installReadOnlyTypingNotice } from './documents/readOnlyTypingNotice';
 import { menuCommands, menuState, openModals, shortcutHandlers } from './documents/shellCommands';
 import { TabBar } from './documents/TabBar';
 import { useDocumentState } from './documents/useDocumentState';
 import { DialogHost } from './frame/dialogService';
+import { isAnyModalOpen } from './frame/Modal';
 import { StatusBar } from './frame/StatusBar';
 import { TitleBar } from './frame/TitleBar';
 import { ToastHost } from './frame/ToastHost';
@@ -22,6 +25,7 @@ import { useLanguage } from './frame/useLanguage';
 import { WelcomeScreen } from './frame/WelcomeScreen';
 import { useShortcutDispatcher } from './menus/keyDispatcher';
 import { ContextMenuHost } from './menus/ContextMenu';
+import { menuBarAccess } from './menus/menuAccess';
 import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
 import { settings } from './settings/settingsTable';
@@ -40,7 +44,11 @@ export function App() {
     void startupSettled.then(() => setStarted(true));
     return stop;
   }, []);
-  useShortcutDispatcher({ handlers: shortcutHandlers, openModals });
+  useShortcutDispatcher({ handlers: shortcutHandlers, openModals, menuBar: menuBarAccess });
+  useEffect(
+    () => installReadOnlyTypingNotice({ store: documentStore, notices: toastNotices, modalOpen: isAnyModalOpen }),
+    [],
+  );
   // When the welcome screen goes, the editor takes the keyboard on the next frame.
   useEffect(() => {
     if (!welcome) requestAnimationFrame(() => documentEditors.get(documentStore.getActive().id)?.focus());
@@ -52,7 +60,12 @@ export function App() {
       <TitleBar
         path={active.path}
         dirty={active.dirty}
-        menuBar={<MenuBar menus={buildMenuTree(menuState(state), menuCommands)} />}
+        menuBar={
+          <MenuBar
+            menus={buildMenuTree(menuState(state), menuCommands)}
+            onReturnFocus={() => documentEditors.get(documentStore.getActive().id)?.focus()}
+          />
+        }
       />
       <div class="app-body">
         <main class="main">
@@ -85,6 +98,7 @@ export function App() {
           text={active.content}
           path={active.path}
           dirty={active.dirty}
+          readOnly={!isPlaceholder(active) && !active.documentEditable}
           focusMode={state.focusMode}
           typewriterMode={state.typewriterMode}
           cursorLine={cursorLine}

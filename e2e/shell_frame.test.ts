@@ -229,6 +229,20 @@ describe('a new user at the keyboard and on screen', () => {
     await setLanguage('en');
   });
 
+  it('draws front matter as front matter, not as a heading', async () => {
+    const lines = await run(() => {
+      const all = [...document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')];
+      const start = all.findIndex((line) => line.textContent === 'title: Notes') - 1;
+      return all.slice(start, start + 4).map((line) => ({
+        text: line.textContent,
+        heading: !!line.querySelector('[class*="cm-md-h"]'),
+        code: !!line.querySelector('.cm-md-code') || line.classList.contains('cm-md-code'),
+      }));
+    });
+    expect(lines.map((line) => line.text)).toEqual(['---', 'title: Notes', 'author: Someone', '---']);
+    expect(lines.every((line) => !line.heading && line.code)).toBe(true);
+  });
+
   it('shows the very top and bottom of the page on Ctrl+Home and Ctrl+End', async () => {
     const scroll = () =>
       run(() => {
@@ -242,18 +256,6 @@ describe('a new user at the keyboard and on screen', () => {
     });
     pressKeys('ctrl+Home');
     await waitFor('the top of the page', async () => (await scroll()).top === 0);
-  });
-
-  it('draws front matter as front matter, not as a heading', async () => {
-    const lines = await run(() =>
-      [...document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')].slice(0, 4).map((line) => ({
-        text: line.textContent,
-        heading: !!line.querySelector('[class*="cm-md-h"]'),
-        code: !!line.querySelector('.cm-md-code') || line.classList.contains('cm-md-code'),
-      })),
-    );
-    expect(lines.map((line) => line.text)).toEqual(['---', 'title: Notes', 'author: Someone', '---']);
-    expect(lines.every((line) => !line.heading && line.code)).toBe(true);
   });
 
   it('draws Chinese text with Chinese glyph forms whatever the interface language', async () => {

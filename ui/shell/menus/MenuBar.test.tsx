@@ -143,6 +143,18 @@ describe('MenuBar from the keyboard', () => {
     expect(returnFocus).toHaveBeenCalledTimes(1);
   });
 
+  test('keys faster than the screen updates each count', () => {
+    const access = createMenuBarAccess();
+    act(() => render(<MenuBar menus={menus()} access={access} />, root));
+    act(() => {
+      access.open({ kind: 'first' });
+      for (const name of ['ArrowDown', 'ArrowRight']) {
+        document.body.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
+      }
+    });
+    expect(active()).toEqual(['recent', 'r1']);
+  });
+
   test('Escape closes a submenu, then the menu, and gives the keyboard back', () => {
     const access = createMenuBarAccess();
     const returnFocus = vi.fn();

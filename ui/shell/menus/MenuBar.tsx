@@ -143,16 +143,22 @@ function MenuPanel({ entries, level, path, onHighlight, onRun }: PanelProps) {
 }
 
 export function MenuBar({ menus, onReturnFocus, access = menuBarAccess }: MenuBarProps) {
-  const [position, setPosition] = useState<MenuPosition | null>(null);
+  const [position, showPosition] = useState<MenuPosition | null>(null);
+  // The position as of the last key, ahead of rendering: keys can come faster than frames.
+  const current = useRef<MenuPosition | null>(null);
+  const setPosition = (next: MenuPosition | null) => {
+    current.current = next;
+    showPosition(next);
+  };
   const bar = useRef<HTMLDivElement>(null);
-  const latest = useRef({ menus, position, onReturnFocus });
-  latest.current = { menus, position, onReturnFocus };
+  const latest = useRef({ menus, onReturnFocus, setPosition });
+  latest.current = { menus, onReturnFocus, setPosition };
 
   useEffect(() => {
     access.attach({
-      isOpen: () => latest.current.position !== null,
+      isOpen: () => current.current !== null,
       open(key) {
-        const { menus } = latest.current;
+        const { menus, setPosition } = latest.current;
         const index = key.kind === 'first' ? (menus.length > 0 ? 0 : -1) : menuWithMnemonic(menus, key.letter);
         if (index < 0) return false;
         setPosition(openedMenu(menus, index, true));
@@ -163,19 +169,19 @@ export function MenuBar({ menus, onReturnFocus, access = menuBarAccess }: MenuBa
   }, [access]);
 
   useEffect(() => {
-    if (position === null) return;
     const close = (returnFocus: boolean) => {
-      setPosition(null);
+      latest.current.setPosition(null);
       if (returnFocus) latest.current.onReturnFocus?.();
     };
     const onPress = (event: MouseEvent) => {
-      if (!bar.current?.contains(event.target as Node)) close(false);
+      if (current.current && !bar.current?.contains(event.target as Node)) close(false);
     };
     const onKey = (event: KeyboardEvent) => {
-      if (event.isComposing || MODIFIER_KEYS.has(event.key)) return;
+      const position = current.current;
+      if (!position || event.isComposing || MODIFIER_KEYS.has(event.key)) return;
       event.preventDefault();
       event.stopPropagation();
-      const { menus } = latest.current;
+      const { menus, setPosition } = latest.current;
       const request = menuAccessKey(event);
       const other = request?.kind === 'mnemonic' ? menuWithMnemonic(menus, request.letter) : -1;
       if (other >= 0) {
@@ -196,19 +202,19 @@ export function MenuBar({ menus, onReturnFocus, access = menuBarAccess }: MenuBa
       window.removeEventListener('mousedown', onPress, true);
       window.removeEventListener('keydown', onKey, true);
     };
-  }, [position]);
+  }, []);
 
   const run = (entry: MenuItem) => {
     setPosition(null);
     entry.run();
   };
-  const highlight = (level: number, index: number, openSubmenu: boolean) =>
-    setPosition((current) => {
-      if (!current) return current;
-      const path = [...current.path.slice(0, level), index];
-      if (openSubmenu && index >= 0) path.push(-1);
-      return { menu: current.menu, path };
-    });
+  const highlight = (level: number, index: number, openSubmenu: boolean) => {
+    const shown = current.current;
+    if (!shown) return;
+    const path = [...shown.path.slice(0, level), index];
+    if (openSubmenu && index >= 0) path.push(-1);
+    setPosition({ menu: shown.menu, path });
+  };
 
   return (
     <div ref={bar} class="menubar" role="menubar" data-no-drag>
@@ -224,10 +230,10 @@ export function MenuBar({ menus, onReturnFocus, access = menuBarAccess }: MenuBa
               aria-keyshortcuts={menu.mnemonic ? `Alt+${menu.mnemonic}` : undefined}
               data-menu={menu.id}
               onMouseDown={(event) => event.preventDefault()}
-              onClick={() => setPosition((current) => (current?.menu === index ? null : openedMenu(menus, index, false)))}
-              onMouseEnter={() =>
-                setPosition((current) => (current !== null && current.menu !== index ? openedMenu(menus, index, false) : current))
-              }
+              onClick={() => setPosition(current.current?.menu === index ? null : openedMenu(menus, index, false))}
+              onMouseEnter={() => {
+                if (current.current !== null && current.current.menu !== index) setPosition(openedMenu(menus, index, false));
+              }}
             >
               <TitleLabel label={menu.label} mnemonic={menu.mnemonic} />
             </button>

@@ -2,7 +2,7 @@
  * Stand-ins for the rest of the desktop in end-to-end tests: another program reading the
  * clipboard, a default application that records what it was asked to open, a file
  * manager and a file chooser portal on the test's session bus, a window manager on the
- * test display, and a browser without network that opens exported pages.
+ * test display, a user's keyboard, and a browser without network that opens exported pages.
  */
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { appendFileSync, chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -120,6 +120,35 @@ export async function ensureWindowManager(home: TestHome): Promise<ChildProcess 
   for (let i = 0; i < 100 && !windowManagerRunning(); i++) await new Promise((r) => setTimeout(r, 100));
   if (!windowManagerRunning()) throw new Error('the window manager did not start');
   return wm;
+}
+
+/** The editor's main window on the test display (the visible window of class "marlune"). */
+export function mainWindowId(): string {
+  const out = spawnSync('xdotool', ['search', '--onlyvisible', '--classname', 'marlune'], { encoding: 'utf8' });
+  const id = out.stdout.trim().split('\n')[0];
+  if (out.status !== 0 || !id) throw new Error(`no editor window on the display: ${out.stderr}`);
+  return id;
+}
+
+/** Gives the editor's main window the keyboard, as a click on its frame would (needs a window manager). */
+export function focusMainWindow(): void {
+  const out = spawnSync('xdotool', ['windowactivate', '--sync', mainWindowId()], { encoding: 'utf8', timeout: 20000 });
+  if (out.status !== 0) throw new Error(`could not focus the editor window: ${out.stderr}`);
+}
+
+/**
+ * Presses keys through the X server, as a user's keyboard does (xdotool key names such as
+ * "F10", "alt+p", "ctrl+End", "Return"); the window with the keyboard receives them.
+ */
+export function pressKeys(...keys: string[]): void {
+  const out = spawnSync('xdotool', ['key', '--delay', '40', ...keys], { encoding: 'utf8', timeout: 20000 });
+  if (out.status !== 0) throw new Error(`xdotool key ${keys.join(' ')} failed: ${out.stderr}`);
+}
+
+/** Types text through the X server, one key per character. */
+export function typeKeys(text: string): void {
+  const out = spawnSync('xdotool', ['type', '--delay', '40', text], { encoding: 'utf8', timeout: 20000 });
+  if (out.status !== 0) throw new Error(`xdotool type failed: ${out.stderr}`);
 }
 
 /** What a browser shows of a page once its fonts and images have settled. */

@@ -1,11 +1,24 @@
+import { spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
 import { contrastRatio, evaluateColour, type Rgba } from '../ui/styles/testing/cssColours';
+import { ensureWindowManager, focusMainWindow, pressKeys, typeKeys } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
+
+const SHOTS = resolve(process.env.MARLUNE_E2E_SHOTS ?? 'build/e2e-shots');
+
+/** The pixels of a box ([x, y, width, height]) of a PNG file, as raw RGB bytes. */
+function pixelsOf(file: string, [x, y, width, height]: number[]): Buffer {
+  const out = spawnSync('convert', [file, '-crop', `${width}x${height}+${x}+${y}`, '+repage', '-depth', '8', 'rgb:-'], {
+    maxBuffer: 64 << 20,
+  });
+  if (out.status !== 0) throw new Error(`convert failed: ${out.stderr}`);
+  return out.stdout;
+}
 
 let editor: Editor | undefined;
 afterEach(async () => {
@@ -172,7 +185,7 @@ describe.each(['light', 'dark'] as const)('menus, dialogs and notices in the %s 
     ]);
     await saveShot(e, `view-menu-en-${theme}`);
     await (await e.browser.$('[data-menu-id="language:zh"]')).click();
-    await e.browser.waitUntil(async () => (await (await e.browser.$('[data-menu="view"]')).getText()) === '视图', {
+    await e.browser.waitUntil(async () => (await (await e.browser.$('[data-menu="view"]')).getText()).startsWith('视图'), {
       timeout: 5000,
       timeoutMsg: 'the menu bar did not switch to Chinese',
     });
@@ -252,5 +265,250 @@ describe.each(['light', 'dark'] as const)('menus, dialogs and notices in the %s 
     const shown = await paint('.toast');
     expect(shown.background).toBe(theme === 'light' ? 'rgb(196, 43, 28)' : 'rgb(159, 45, 30)');
     await saveShot(e, `error-toast-${language}-${theme}`);
+  });
+});
+
+describe('a new user at the keyboard and on screen', () => {
+  let ui: Editor;
+  let wm: ChildProcess | undefined;
+  const dir = mkdtempSync(join(tmpdir(), 'marlune-frame-'));
+  // A CJK file name puts CJK text in the status bar's path button too.
+  const path = join(dir, '中文：测试。.md');
+  const lines = Array.from({ length: 80 }, (_, i) => `Line ${i + 1} of a long document.`).join('\n\n');
+  writeFileSync(path, `---\ntitle: Notes\nauthor: Someone\n---\n\n# Heading\n\n中文：测试。\n\n${lines}\n`);
+
+  const run = <T>(script: () => T) => ui.browser.execute(script);
+  const waitFor = (what: string, check: () => Promise<boolean>) =>
+    ui.browser.waitUntil(check, { timeout: 20000, timeoutMsg: `timed out waiting for ${what}` });
+  const setLanguage = (language: 'en' | 'zh') =>
+    ui.browser.execute((l: string) => (window as any).__marluneTest.setLanguage(l), language);
+  /** The open menu's title and the highlighted entries, outermost first; '' when closed. */
+  const menuState = () =>
+    run(() => {
+      const open = document.querySelector('.menubar__title--open');
+      if (!open) return '';
+      const active = [...document.querySelectorAll('.menu__item--active')].map((row) => row.getAttribute('data-menu-id'));
+      return [open.getAttribute('data-menu'), ...active].join('>');
+    });
+  const waitForMenu = async (expected: string) => {
+    try {
+      await ui.browser.waitUntil(async () => (await menuState()) === expected, { timeout: 20000 });
+    } catch {
+      throw new Error(`the menu shows "${await menuState()}" instead of "${expected}"`);
+    }
+  };
+  const editorHasKeyboard = () => run(() => !!document.activeElement?.closest('.editor-panel:not([hidden]) .cm-content'));
+  const statusText = () => run(() => document.querySelector('.statusbar')?.textContent ?? '');
+  const shot = (name: string) => {
+    mkdirSync(SHOTS, { recursive: true });
+    return ui.browser.saveScreenshot(join(SHOTS, name));
+  };
+
+  beforeAll(async () => {
+    ui = await startEditor({ args: [path] });
+    wm = await ensureWindowManager(ui.home);
+    await setLanguage('en');
+    await waitFor('the document', async () => (await statusText()).includes('Read-only'));
+    focusMainWindow();
+  });
+  afterAll(async () => {
+    await ui?.close();
+    wm?.kill();
+  });
+
+  it('shows a document opened from the command line as read-only, and says once how to edit it', async () => {
+    expect(await run(() => document.querySelector('.statusbar__mode')?.textContent)).toBe('Live Preview');
+    expect(await run(() => document.querySelector('.doc-access')?.textContent)).toBe('Edit');
+    await run(() => {
+      const w = window as any;
+      w.__toastsShown = 0;
+      w.__keysSeen = [];
+      new MutationObserver((records) => {
+        for (const record of records) w.__toastsShown += [...record.addedNodes].filter((n: any) => n.classList?.contains('toast')).length;
+      }).observe(document.querySelector('.toast-area')!, { childList: true });
+      addEventListener('keydown', (event) => w.__keysSeen.push(event.key));
+    });
+    const hint = 'This document is read-only. Click “Edit” at the top right to make changes';
+    pressKeys('a');
+    await waitFor('the read-only notice', async () => (await run(() => document.querySelector('.toast')?.textContent)) === hint);
+    pressKeys('b', 'Return', 'c');
+    await waitFor('the keys to arrive', async () => (await run(() => (window as any).__keysSeen.join(''))).endsWith('bEnterc'));
+    expect(await run(() => (window as any).__toastsShown)).toBe(1);
+    expect(await run(() => document.querySelector('.cm-content')!.textContent!.startsWith('---title: Notes'))).toBe(true);
+  });
+
+  it('opens, walks and closes the menus with real keys, in a window of 1080 by 720', async () => {
+    expect(await run(() => [innerWidth, innerHeight])).toEqual([1080, 720]);
+    await (await ui.browser.$('.doc-access')).click();
+    await waitFor('the document to become editable', async () => !(await statusText()).includes('Read-only'));
+    await waitFor('the editor to have the keyboard', editorHasKeyboard);
+
+    pressKeys('F10');
+    await waitForMenu('file>new');
+    pressKeys('Down');
+    await waitForMenu('file>open');
+    pressKeys('Right');
+    await waitForMenu('edit>undo');
+    pressKeys('Left');
+    await waitForMenu('file>new');
+    pressKeys('Escape');
+    await waitForMenu('');
+    await waitFor('the editor to have the keyboard back', editorHasKeyboard);
+
+    // Paragraph › Table Edit sits low in its menu: the submenu must rise to stay inside.
+    pressKeys('alt+p');
+    await waitForMenu('paragraph>heading1');
+    pressKeys('End', 'Up', 'Up');
+    await waitForMenu('paragraph>tableEdit');
+    pressKeys('Right');
+    await waitForMenu('paragraph>tableEdit>tableRowBelow');
+    const boxes = await run(() => {
+      const rect = (el: Element) => el.getBoundingClientRect().toJSON() as DOMRect;
+      return {
+        row: rect(document.querySelector('[data-menu-id="tableEdit"]')!),
+        submenu: rect(document.querySelector('.menu--submenu')!),
+      };
+    });
+    await shot('menu-table-edit-1080x720.png');
+    expect(boxes.row.top - 5 + boxes.submenu.height).toBeGreaterThan(720);
+    expect(boxes.submenu.bottom).toBeLessThanOrEqual(720 - 4);
+    expect(boxes.submenu.top).toBeGreaterThanOrEqual(0);
+    expect(boxes.submenu.right).toBeLessThanOrEqual(1080);
+    expect(boxes.submenu.left).toBeGreaterThanOrEqual(boxes.row.right - 1);
+    pressKeys('Left');
+    await waitForMenu('paragraph>tableEdit');
+    pressKeys('Escape');
+    await waitForMenu('');
+    await waitFor('the editor to have the keyboard back', editorHasKeyboard);
+
+    // Enter runs the highlighted entry: View › Source Mode.
+    pressKeys('alt+v');
+    await waitForMenu('view>preview');
+    pressKeys('Down');
+    await waitForMenu('view>source');
+    pressKeys('Return');
+    await waitForMenu('');
+    await waitFor('source mode', async () => (await run(() => document.querySelector('.statusbar__mode')?.textContent)) === 'Source');
+    await waitFor('the editor to have the keyboard back', editorHasKeyboard);
+  });
+
+  it('shows the menu letters underlined in both languages', async () => {
+    const titles = () => run(() => [...document.querySelectorAll('.menubar__title')].map((t) => `${t.textContent}:${t.querySelector('u')?.textContent}`));
+    expect(await titles()).toEqual(['File:F', 'Edit:E', 'Paragraph:P', 'Format:o', 'View:V', 'Theme:T', 'Help:H']);
+    await setLanguage('zh');
+    expect(await titles()).toEqual(['文件(F):F', '编辑(E):E', '段落(P):P', '格式(O):O', '视图(V):V', '主题(T):T', '帮助(H):H']);
+    pressKeys('alt+f');
+    await waitForMenu('file>new');
+    await shot('menu-file-zh.png');
+    pressKeys('Escape');
+    await waitForMenu('');
+    await setLanguage('en');
+  });
+
+  it('scrolls only the editor, never the whole window', async () => {
+    for (const language of ['en', 'zh'] as const) {
+      await setLanguage(language);
+      const sizes = await run(() => {
+        const page = document.documentElement;
+        const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller')!;
+        return { page: [page.scrollHeight, page.clientHeight], editor: [scroller.scrollHeight, scroller.clientHeight] };
+      });
+      expect(sizes.page[0], language).toBeLessThanOrEqual(sizes.page[1]);
+      expect(sizes.editor[0], language).toBeGreaterThan(sizes.editor[1]);
+    }
+    await setLanguage('en');
+  });
+
+  it('draws front matter as front matter, not as a heading', async () => {
+    const lines = await run(() => {
+      const all = [...document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')];
+      const start = all.findIndex((line) => line.textContent === 'title: Notes') - 1;
+      return all.slice(start, start + 4).map((line) => ({
+        text: line.textContent,
+        heading: !!line.querySelector('[class*="cm-md-h"]'),
+        code: !!line.querySelector('.cm-md-code') || line.classList.contains('cm-md-code'),
+      }));
+    });
+    expect(lines.map((line) => line.text)).toEqual(['---', 'title: Notes', 'author: Someone', '---']);
+    expect(lines.every((line) => !line.heading && line.code)).toBe(true);
+  });
+
+  it('shows the very top and bottom of the page on Ctrl+Home and Ctrl+End', async () => {
+    const scroll = () =>
+      run(() => {
+        const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller')!;
+        return { top: scroller.scrollTop, max: scroller.scrollHeight - scroller.clientHeight };
+      });
+    pressKeys('ctrl+End');
+    await waitFor('the bottom of the page', async () => {
+      const { top, max } = await scroll();
+      return max > 0 && top >= max - 1;
+    });
+    pressKeys('ctrl+Home');
+    await waitFor('the top of the page', async () => (await scroll()).top === 0);
+  });
+
+  it('draws Chinese text with Chinese glyph forms whatever the interface language', async () => {
+    // The same text in the editor's and the title bar's fonts, and in the Chinese and the
+    // Japanese faces: the colon and the full stop differ between the two.
+    await run(() => {
+      const host = document.createElement('div');
+      host.id = 'glyph-probes';
+      host.style.cssText = 'position:fixed;left:0;top:80px;z-index:3000;background:#fff;color:#000';
+      const fonts: Record<string, string> = {
+        editor: getComputedStyle(document.querySelector('.editor-panel:not([hidden]) .cm-content')!).fontFamily,
+        frame: getComputedStyle(document.querySelector('.titlebar')!).fontFamily,
+        sc: '"Noto Sans CJK SC"',
+        jp: '"Noto Sans CJK JP"',
+      };
+      for (const [name, family] of Object.entries(fonts)) {
+        // One line box for all, so only the glyphs can differ, not where the baseline sits.
+        const probe = document.createElement('div');
+        probe.dataset.probe = name;
+        // The references name their language: the CJK faces switch forms by language.
+        if (name === 'sc') probe.lang = 'zh-CN';
+        if (name === 'jp') probe.lang = 'ja';
+        probe.style.cssText = 'font:400 40px/60px "Noto Sans CJK SC";width:300px';
+        const text = document.createElement('span');
+        text.textContent = '中文：测试。';
+        text.style.cssText = `font-family:${family};line-height:0`;
+        probe.appendChild(text);
+        host.appendChild(probe);
+      }
+      document.body.appendChild(host);
+    });
+    for (const language of ['en', 'zh'] as const) {
+      await setLanguage(language);
+      const file = `cjk-glyphs-${language}.png`;
+      await shot(file);
+      const boxes = await run(() =>
+        Object.fromEntries(
+          [...document.querySelectorAll<HTMLElement>('[data-probe]')].map((probe) => {
+            const r = probe.getBoundingClientRect();
+            const scale = devicePixelRatio;
+            return [probe.dataset.probe, [r.left, r.top, r.width, r.height].map((v) => Math.round(v * scale))];
+          }),
+        ),
+      );
+      const picture = (name: string) => pixelsOf(join(SHOTS, file), boxes[name]);
+      const [editorText, frameText, sc, jp] = ['editor', 'frame', 'sc', 'jp'].map(picture);
+      expect(sc.equals(jp), 'the two faces differ').toBe(false);
+      expect(editorText.equals(sc), `editor text in ${language}`).toBe(true);
+      expect(frameText.equals(sc), `title bar text in ${language}`).toBe(true);
+    }
+    await run(() => document.getElementById('glyph-probes')!.remove());
+    await setLanguage('en');
+  });
+
+  it('counts in English plurals, and punctuation is no word', async () => {
+    pressKeys('ctrl+n');
+    await waitFor('a new document', async () => (await statusText()).includes('Unsaved'));
+    await waitFor('the editor to have the keyboard', editorHasKeyboard);
+    const counters = () => run(() => [...document.querySelectorAll('.statusbar__counters span')].map((c) => c.textContent));
+    typeKeys('hello ,');
+    await waitFor('one word', async () => (await counters()).join('|') === 'Ln 1|1 word|7 chars|1 line|~1 min read');
+    pressKeys('Return');
+    typeKeys('hi');
+    await waitFor('two words', async () => (await counters()).join('|') === 'Ln 2|2 words|10 chars|2 lines|~1 min read');
   });
 });

@@ -10,9 +10,11 @@ import type { Extension } from '@codemirror/state';
 import { drawSelection, dropCursor, highlightActiveLine, type EditorView, type KeyBinding } from '@codemirror/view';
 
 import { bracketClosing } from './bracketClosing';
+import { documentEdgeScroll } from './documentEdgeScroll';
 import type { EditorActionHandlerMap } from './editorActions';
 import { editorActionHandlers } from './editorActions';
 import { editorKeymap } from './editorKeymap';
+import { frontMatter } from './frontMatter';
 import { editorCompartments, modeContent, settingContent, type EditorSurfaceSettings } from './editorSettings';
 import { historyActions } from './historyActions';
 import { markdownHighlighting } from './highlightStyle';
@@ -70,8 +72,9 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     // 9.
     readOnlyFilter(),
     // 10. CommonMark with the GitHub extensions, sub/superscript and emoji; no nested code
-    // languages; very long lines without inline parsing
-    markdown({ base: markdownLanguage, extensions: longLineParagraphs }),
+    // languages; YAML front matter as the Markdown pipeline reads it; very long lines without
+    // inline parsing
+    markdown({ base: markdownLanguage, extensions: [frontMatter, longLineParagraphs] }),
     // 11.
     markdownHighlighting(),
     // 12.
@@ -90,6 +93,8 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     updateReporting(config.callbacks),
     // The file's line breaks, for the text the editor gives back.
     keptLineBreaks(config.lineBreaks ?? uniformLineBreaks('\n')),
+    // The document's first and last positions scroll into view with the content's padding.
+    documentEdgeScroll(),
     // Action handlers: facet values, so their place in the list does not matter.
     historyActions(),
     editorActionHandlers.of(config.actions ?? {}),

@@ -13,7 +13,7 @@ const KEY_GROUPS: Record<string, string> = {
   table: 'toolbar.rows, toolbar.insertRowBelow, toolbar.insertRowAbove, toolbar.insertColLeft, toolbar.insertColRight, toolbar.alignLeft, toolbar.alignCenter, toolbar.alignRight, toolbar.deleteRow, toolbar.deleteCol, toolbar.delete',
   sidebar: 'files, outline, recent, emptyFolder, openFolderBtn, emptyOutline, emptyRecent, removeRecent, resize',
   tree: 'newFile, newFolder, open, copyRelativePath, copyAbsolutePath, revealInExplorer, rename, delete, refresh, removeWorkspace, untitledFile, newFolderName, expandFolder, collapseFolder, expandWorkspace, collapseWorkspace, filter',
-  status: 'preview, source, focus, typewriter, words, chars, lines, readMin, unsaved, modified, line, clickCopy',
+  status: 'preview, source, focus, typewriter, words, chars, lines, readMin, unsaved, modified, line, clickCopy, readOnly, words.one, chars.one, lines.one',
   title: 'unsaved, untitled, brand',
   tabs: 'documents, unsaved, close, new, closeCurrent, closeOthers, closeLeft, closeRight, closeAll, saveChanges, discard, pathOpen, closeStopped, changedWhileClosing',
   reload: 'title, body, keep, confirm',
@@ -95,6 +95,14 @@ describe('translate', () => {
     ['en', 'update.action', { v: '1.2.0' }, 'Update to v1.2.0'],
     // A value is not expanded again, even when it looks like a placeholder.
     ['en', 'tabs.close', { name: '{name}' }, 'Close {name}'],
+    // English counts take their plural form; Chinese has one form.
+    ['en', 'status.words', { n: 1 }, '1 word'],
+    ['en', 'status.words', { n: 2 }, '2 words'],
+    ['en', 'status.words', { n: 0 }, '0 words'],
+    ['en', 'status.lines', { n: 1 }, '1 line'],
+    ['en', 'status.chars', { n: 1 }, '1 char'],
+    ['en', 'status.readMin', { n: 1 }, '~1 min read'],
+    ['zh', 'status.words', { n: 1 }, '1 字'],
   ] as const)('%s %s %o → %s', (language, key, params, expected) => {
     expect(translate(language, key, params)).toBe(expected);
   });

@@ -9,7 +9,7 @@ import rehypeKatex from 'rehype-katex';
 import rehypeRaw from 'rehype-raw';
 import rehypeSanitize from 'rehype-sanitize';
 import rehypeStringify from 'rehype-stringify';
-import remarkFrontmatter from 'remark-frontmatter';
+import remarkFrontmatter, { type Options as FrontmatterOptions } from 'remark-frontmatter';
 import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import remarkParse from 'remark-parse';
@@ -19,6 +19,12 @@ import { CODE_LANGUAGE_ALIASES, CODE_LANGUAGES } from './codeLanguages';
 import { exportSanitizeSchema } from './exportSanitizeSchema';
 import { rehypeFootnoteIds } from './rehypeFootnoteIds';
 import { rehypeMark } from './rehypeMark';
+
+/**
+ * YAML front matter: `---` up to the next `---` line; when none follows, up to a `...` line
+ * (YAML's own end-of-document marker). The editor's parser recognises the same.
+ */
+const FRONT_MATTER: FrontmatterOptions = ['yaml', { type: 'yaml', fence: { open: '---', close: '...' } }];
 
 const HIGHLIGHT_OPTIONS = {
   languages: CODE_LANGUAGES as Record<string, LanguageFn>,
@@ -35,7 +41,7 @@ const HIGHLIGHT_OPTIONS = {
 export function createExportProcessor() {
   return unified()
     .use(remarkParse)
-    .use(remarkFrontmatter)
+    .use(remarkFrontmatter, FRONT_MATTER)
     .use(remarkGfm)
     .use(remarkMath)
     .use(remarkRehype, { allowDangerousHtml: true })

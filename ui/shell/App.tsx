@@ -11,6 +11,8 @@ import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
 import { EditorPanels } from './documents/EditorPanels';
+import { toastNotices } from './documents/notices';
+import { installReadOnlyTypingNotice } from './documents/readOnlyTypingNotice';
 import { installSelectAllKey } from './documents/selectAllKey';
 import { MENU_SETTINGS, menuCommands, menuState, openModals, shortcutHandlers } from './documents/shellCommands';
 import { TabBar } from './documents/TabBar';
@@ -24,6 +26,7 @@ import { useLanguage } from './frame/useLanguage';
 import { WelcomeScreen } from './frame/WelcomeScreen';
 import { useShortcutDispatcher } from './menus/keyDispatcher';
 import { ContextMenuHost } from './menus/ContextMenu';
+import { menuBarAccess } from './menus/menuAccess';
 import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
 import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
@@ -47,7 +50,7 @@ export function App() {
     void startupSettled.then(() => setStarted(true));
     return stop;
   }, []);
-  useShortcutDispatcher({ handlers: shortcutHandlers, openModals });
+  useShortcutDispatcher({ handlers: shortcutHandlers, openModals, menuBar: menuBarAccess });
   // Select All with no text field or editor focused selects the active document.
   useEffect(
     () =>
@@ -56,6 +59,10 @@ export function App() {
         const editor = isPlaceholder(doc) || isAnyModalOpen() ? undefined : documentEditors.get(doc.id);
         return editor?.runAction('selectAll') === 'done';
       }),
+    [],
+  );
+  useEffect(
+    () => installReadOnlyTypingNotice({ store: documentStore, notices: toastNotices, modalOpen: isAnyModalOpen }),
     [],
   );
   // When the welcome screen goes, the editor takes the keyboard on the next frame.
@@ -69,7 +76,12 @@ export function App() {
       <TitleBar
         path={active.path}
         dirty={active.dirty}
-        menuBar={<MenuBar menus={buildMenuTree(menuState(state), menuCommands)} />}
+        menuBar={
+          <MenuBar
+            menus={buildMenuTree(menuState(state), menuCommands)}
+            onReturnFocus={() => documentEditors.get(documentStore.getActive().id)?.focus()}
+          />
+        }
       />
       <div class="app-body">
         <main class="main">
@@ -102,6 +114,7 @@ export function App() {
           text={active.content}
           path={active.path}
           dirty={active.dirty}
+          readOnly={!isPlaceholder(active) && !active.documentEditable}
           focusMode={state.focusMode}
           typewriterMode={state.typewriterMode}
           cursorLine={cursorLine}

@@ -1,4 +1,8 @@
-/** The corner button that switches the active document between editing and read-only preview. */
+/**
+ * The corner button that switches the active document between editing and read-only. It
+ * names the state it switches to; switched to editing, the document takes the keyboard, so
+ * typing goes on where the read-only notice left the user.
+ */
 import { t } from '../../locales';
 import type { EditorHandle } from '../../editor/editorProps';
 import { isPlaceholder } from './documentRecord';
@@ -20,6 +24,8 @@ export function DocumentAccessButton({ store, editors }: { store: DocumentStore;
       store.setDocumentOptions(doc.id, { documentEditable: true });
       editors.get(doc.id)?.resetContent(doc.content);
       toastNotices.info(t('toast.editMode'));
+      // After the editor has taken the editable state from the next render.
+      requestAnimationFrame(() => editors.get(doc.id)?.focus());
     }
   }
 

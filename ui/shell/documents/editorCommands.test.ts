@@ -5,6 +5,8 @@ import { settingsStore } from '../settings/store';
 import { createDocumentStore } from './documentStore';
 import { runEditorAction, toggleEditorMode } from './editorCommands';
 
+const READ_ONLY_HINT = 'This document is read-only. Click “Edit” at the top right to make changes';
+
 function setup(editable: boolean) {
   settingsStore.write('marlune.locale', 'en');
   const store = createDocumentStore(() => 'preview');
@@ -27,7 +29,7 @@ describe('editor actions on the active document', () => {
     const { deps, runAction, notices } = setup(editable);
     runEditorAction(deps, action);
     expect(runAction).toHaveBeenCalledTimes(reaches ? 1 : 0);
-    if (!reaches) expect(notices.info).toHaveBeenCalledWith('This document is in Preview. Switch to Edit to make changes');
+    if (!reaches) expect(notices.info).toHaveBeenCalledWith(READ_ONLY_HINT);
   });
 
   it('find opens the search instead of the editor', () => {
@@ -41,8 +43,10 @@ describe('editor actions on the active document', () => {
     [true, 'source'],
     [false, 'preview'],
   ] as const)('toggling the mode with editable=%s leaves %s', (editable, mode) => {
-    const { deps, store, id } = setup(editable);
+    const { deps, store, id, notices } = setup(editable);
     toggleEditorMode(deps);
     expect(store.find(id)!.mode).toBe(mode);
+    // A read-only document says how to edit it instead of naming a mode.
+    expect(notices.info.mock.calls).toEqual(editable ? [] : [[READ_ONLY_HINT]]);
   });
 });

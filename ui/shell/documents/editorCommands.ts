@@ -16,11 +16,14 @@ export interface EditorCommandDeps {
   openSearch?: (replace: boolean) => void;
 }
 
-/** Flips the active document between preview and source; a read-only one stays in preview. */
+/**
+ * Flips the active document between preview and source; a read-only one stays in preview
+ * and says how to make it editable.
+ */
 export function toggleEditorMode({ store, notices }: EditorCommandDeps): void {
   const doc = store.getActive();
   if (!doc.documentEditable) {
-    notices.info(t('toast.previewMode'));
+    notices.info(t('toast.previewReadOnly'));
     return;
   }
   store.setMode(doc.id, doc.mode === 'preview' ? 'source' : 'preview');

@@ -17,6 +17,8 @@ export interface StatusBarProps {
   /** The active document's path; nothing for an untitled document. */
   path?: string | null;
   dirty: boolean;
+  /** The active document is shown read-only. */
+  readOnly?: boolean;
   focusMode: boolean;
   typewriterMode: boolean;
   /** The cursor line of the active editor, from 1. */
@@ -31,6 +33,7 @@ export function StatusBar(props: StatusBarProps) {
   const language = useLanguage();
   const stats = useDocumentStatistics(props.text, language);
   const states = [
+    props.readOnly && t('status.readOnly'),
     props.dirty && t('status.modified'),
     props.focusMode && t('status.focus'),
     props.typewriterMode && t('status.typewriter'),

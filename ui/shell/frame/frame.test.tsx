@@ -84,9 +84,15 @@ describe('StatusBar', () => {
       'Ln 4',
       '3 words',
       '7 chars',
-      '1 lines',
+      '1 line',
       '~1 min read',
     ]);
+  });
+
+  test('names the live-preview mode and the read-only state apart', () => {
+    act(() => render(<StatusBar {...base} readOnly dirty />, root));
+    expect(root.querySelector('.statusbar__mode')!.textContent).toBe('Live Preview');
+    expect(root.querySelector('.statusbar__states')!.textContent).toBe('Read-only · Modified');
   });
 
   test('an untitled document disables the path button and shows "Unsaved"', () => {

@@ -1,6 +1,7 @@
 /**
  * The counters of the status bar: words, characters, lines and reading time of a text.
- * CJK characters count one word each; other text counts by white-space-separated tokens.
+ * CJK characters count one word each; other text counts by white-space-separated tokens;
+ * punctuation is never a word.
  */
 import type { Language } from '../../locales/translate';
 import { changedRange } from './editedText';
@@ -47,24 +48,61 @@ function isSpaceCodeUnit(c: number): boolean {
   );
 }
 
+const PUNCTUATION = /^\p{P}$/u;
+// Whether each code unit of the Basic Multilingual Plane is punctuation: 0 not yet known,
+// 1 punctuation, 2 not. Filled on first sight, so a long text asks the regular expression
+// at most once per distinct character.
+const punctuationCache = new Uint8Array(0x10000);
+
+/** Whether a code point is punctuation (general category P), in any script. */
+export function isPunctuation(codePoint: number): boolean {
+  if (codePoint > 0xffff) return PUNCTUATION.test(String.fromCodePoint(codePoint));
+  let known = punctuationCache[codePoint];
+  if (known === 0) {
+    known = PUNCTUATION.test(String.fromCharCode(codePoint)) ? 1 : 2;
+    punctuationCache[codePoint] = known;
+  }
+  return known === 1;
+}
+
+/** The code point starting at `i` (a surrogate pair read as one). */
+function codePointAt(text: string, i: number, c: number): number {
+  if (c < 0xd800 || c > 0xdbff || i + 1 >= text.length) return c;
+  const low = text.charCodeAt(i + 1);
+  return low >= 0xdc00 && low <= 0xdfff ? (c - 0xd800) * 0x400 + (low - 0xdc00) + 0x10000 : c;
+}
+
 /**
  * The number of words in a text: each CJK character, plus the white-space-separated tokens
- * left when CJK runs are read as spaces. One pass without allocations, since it runs on
- * every change of large documents.
+ * left when CJK runs are read as spaces. Punctuation never counts: not as a CJK character,
+ * and a token made only of punctuation is no word. One pass without allocations, since it
+ * runs on every change of large documents.
  */
 export function countWords(text: string): number {
   let words = 0;
+  // Inside a token; and whether that token already counted (it has a character that is
+  // not punctuation).
   let inToken = false;
+  let counted = false;
   for (let i = 0; i < text.length; i++) {
     const c = text.charCodeAt(i);
     if (isCjkCodeUnit(c)) {
-      words++;
+      if (!isPunctuation(c)) words++;
       inToken = false;
     } else if (isSpaceCodeUnit(c)) {
       inToken = false;
-    } else if (!inToken) {
-      words++;
-      inToken = true;
+    } else {
+      if (!inToken) {
+        inToken = true;
+        counted = false;
+      }
+      if (counted) continue;
+      const codePoint = codePointAt(text, i, c);
+      if (codePoint > 0xffff) i++;
+      if (!isPunctuation(codePoint)) {
+        words++;
+        counted = true;
+      }
     }
   }
   return words;

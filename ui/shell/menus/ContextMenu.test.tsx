@@ -4,7 +4,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 
 import type { ContextMenuEntry } from '../../editor/contextMenuTypes';
-import { ContextMenuHost, createContextMenuService, fitInWindow, type ContextMenuService } from './ContextMenu';
+import { ContextMenuHost, createContextMenuService, type ContextMenuService } from './ContextMenu';
 import { menuKeyMatches, type MenuKeyEvent } from './contextMenuKeys';
 
 let root: HTMLElement;
@@ -55,16 +55,6 @@ describe('menuKeyMatches', () => {
     ['Enter', ev('', 'Enter', 'Enter'), true],
   ] as const)('%s against %j → %s', (entryKey, event, expected) => {
     expect(menuKeyMatches(event, entryKey)).toBe(expected);
-  });
-});
-
-describe('fitInWindow', () => {
-  test.each([
-    [30, 40, 100, 50, { x: 30, y: 40 }],
-    [780, 590, 100, 50, { x: 696, y: 546 }],
-    [10, 10, 900, 700, { x: 4, y: 4 }],
-  ])('at %i,%i a %ix%i menu in 800x600 goes to %j', (x, y, width, height, expected) => {
-    expect(fitInWindow(x, y, width, height, 800, 600)).toEqual(expected);
   });
 });
 

@@ -1,16 +1,15 @@
 /**
  * The shell's context menu, shared by the tab bar, the tree, the recent list and the editor.
- * It opens at a position and keeps 4 px inside the window, runs entries on a press or by
- * their keys, moves a keyboard highlight with Up and Down, and closes on Escape, on a press
- * outside and after running an entry. While it is open it takes every key press.
+ * It opens at a position and keeps 4 px inside the window (scrolling when taller than it),
+ * runs entries on a press or by their keys, moves a keyboard highlight with Up and Down, and
+ * closes on Escape, on a press outside and after running an entry. While it is open it takes
+ * every key press.
  */
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 import { isSeparator, type ContextMenuItem, type ContextMenuRequest, type ShowContextMenu } from '../../editor/contextMenuTypes';
 import { menuKeyOutcome, type MenuHighlight } from './contextMenuKeys';
-
-/** The gap kept between the menu and the window's edges, in pixels. */
-export const CONTEXT_MENU_EDGE_GAP = 4;
+import { placeAtPoint, type Placement } from './menuPlacement';
 
 /** Props of `ContextMenu`. */
 export interface ContextMenuProps extends ContextMenuRequest {
@@ -18,18 +17,9 @@ export interface ContextMenuProps extends ContextMenuRequest {
   onClose: () => void;
 }
 
-/** The position that keeps a box of the given size inside the window, moved left and up only. */
-export function fitInWindow(x: number, y: number, width: number, height: number, windowWidth: number, windowHeight: number) {
-  const gap = CONTEXT_MENU_EDGE_GAP;
-  return {
-    x: Math.max(gap, Math.min(x, windowWidth - width - gap)),
-    y: Math.max(gap, Math.min(y, windowHeight - height - gap)),
-  };
-}
-
 export function ContextMenu({ x, y, entries, onClose }: ContextMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
-  const [position, setPosition] = useState({ x, y });
+  const [position, setPosition] = useState<Placement>({ x, y });
   // The highlight starts on the first enabled entry; it shows after the first Up or Down.
   const [highlight, setHighlight] = useState<MenuHighlight>(() => ({
     index: entries.findIndex((entry) => !isSeparator(entry) && !entry.disabled),
@@ -48,7 +38,7 @@ export function ContextMenu({ x, y, entries, onClose }: ContextMenuProps) {
       const menu = menuRef.current;
       if (!menu) return;
       const rect = menu.getBoundingClientRect();
-      setPosition(fitInWindow(x, y, rect.width, rect.height, window.innerWidth, window.innerHeight));
+      setPosition(placeAtPoint(x, y, rect, { width: window.innerWidth, height: window.innerHeight }));
     });
     return () => cancelAnimationFrame(frame);
   }, [x, y]);
@@ -80,7 +70,11 @@ export function ContextMenu({ x, y, entries, onClose }: ContextMenuProps) {
       ref={menuRef}
       class="context-menu"
       role="menu"
-      style={{ left: `${position.x}px`, top: `${position.y}px` }}
+      style={{
+        left: `${position.x}px`,
+        top: `${position.y}px`,
+        maxHeight: position.maxHeight === undefined ? undefined : `${position.maxHeight}px`,
+      }}
       onMouseMove={() => highlight.visible && setHighlight({ ...highlight, visible: false })}
     >
       {entries.map((entry, index) =>

@@ -4,6 +4,8 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 
 import { MenuBar } from './MenuBar';
+import { createMenuBarAccess } from './menuAccess';
+import { withMnemonics } from './menuMnemonics';
 import type { Menu } from './menuModel';
 
 let root: HTMLElement;
@@ -17,7 +19,7 @@ afterEach(() => {
 });
 
 function menus(run = vi.fn(), disabledRun = vi.fn()): Menu[] {
-  return [
+  return withMnemonics([
     {
       id: 'file',
       label: 'File',
@@ -37,7 +39,7 @@ function menus(run = vi.fn(), disabledRun = vi.fn()): Menu[] {
         { kind: 'item', id: 'language:en', label: 'English', checked: true, radio: true, run },
       ],
     },
-  ];
+  ]);
 }
 
 const title = (id: string) => root.querySelector<HTMLElement>(`[data-menu="${id}"]`)!;
@@ -106,5 +108,81 @@ describe('MenuBar', () => {
     act(() => title('file').click());
     fire(document.body, 'mousedown');
     expect(openPanel()).toBeNull();
+  });
+});
+
+describe('MenuBar from the keyboard', () => {
+  const key = (init: KeyboardEventInit) => {
+    const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+    act(() => {
+      document.body.dispatchEvent(event);
+    });
+    return event;
+  };
+  const active = () => [...root.querySelectorAll('.menu__item--active')].map((row) => row.getAttribute('data-menu-id'));
+
+  test('shows each title with its letter underlined', () => {
+    act(() => render(<MenuBar menus={menus()} />, root));
+    expect(title('file').querySelector('u')!.textContent).toBe('F');
+    expect(title('view').innerHTML).toBe('<u class="menubar__mnemonic">V</u>iew');
+    expect(title('file').getAttribute('aria-keyshortcuts')).toBe('Alt+F');
+  });
+
+  test('opens, moves over enabled entries, into and out of a submenu, and runs an entry', () => {
+    const run = vi.fn();
+    const access = createMenuBarAccess();
+    const returnFocus = vi.fn();
+    act(() => render(<MenuBar menus={menus(run)} access={access} onReturnFocus={returnFocus} />, root));
+    expect(access.isOpen()).toBe(false);
+    expect(access.open({ kind: 'mnemonic', letter: 'Q' })).toBe(false);
+    act(() => void access.open({ kind: 'first' }));
+    expect(access.isOpen()).toBe(true);
+    expect(active()).toEqual(['save']);
+    // The document never sees the menu's keys.
+    expect(key({ key: 'ArrowDown' }).defaultPrevented).toBe(true);
+    expect(active()).toEqual(['recent']);
+    key({ key: 'ArrowRight' });
+    expect(active()).toEqual(['recent', 'r1']);
+    key({ key: 'ArrowLeft' });
+    expect(root.querySelector('[data-menu-id="r1"]')).toBeNull();
+    key({ key: 'ArrowRight' });
+    key({ key: 'ArrowRight' });
+    expect(openPanel()!.textContent).toContain('Sidebar');
+    expect(active()).toEqual(['sidebar']);
+    key({ key: 'f', code: 'KeyF', altKey: true });
+    expect(active()).toEqual(['save']);
+    key({ key: 'Enter' });
+    expect(run).toHaveBeenCalledTimes(1);
+    expect(openPanel()).toBeNull();
+    expect(returnFocus).toHaveBeenCalledTimes(1);
+  });
+
+  test('keys faster than the screen updates each count', () => {
+    const access = createMenuBarAccess();
+    act(() => render(<MenuBar menus={menus()} access={access} />, root));
+    act(() => {
+      access.open({ kind: 'first' });
+      for (const name of ['ArrowDown', 'ArrowRight']) {
+        document.body.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
+      }
+    });
+    expect(active()).toEqual(['recent', 'r1']);
+  });
+
+  test('Escape closes a submenu, then the menu, and gives the keyboard back', () => {
+    const access = createMenuBarAccess();
+    const returnFocus = vi.fn();
+    act(() => render(<MenuBar menus={menus()} access={access} onReturnFocus={returnFocus} />, root));
+    act(() => void access.open({ kind: 'mnemonic', letter: 'f' }));
+    key({ key: 'ArrowDown' });
+    key({ key: 'Enter' });
+    expect(active()).toEqual(['recent', 'r1']);
+    key({ key: 'Escape' });
+    expect(active()).toEqual(['recent']);
+    expect(returnFocus).not.toHaveBeenCalled();
+    key({ key: 'Escape' });
+    expect(openPanel()).toBeNull();
+    expect(returnFocus).toHaveBeenCalledTimes(1);
+    expect(key({ key: 'ArrowDown' }).defaultPrevented).toBe(false);
   });
 });

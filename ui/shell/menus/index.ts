@@ -20,6 +20,10 @@ export { stepZoom, nextZoom, toggleFullscreen, announceMode, ZOOM_MAX, ZOOM_MIN,
 export { allItems, type Menu, type MenuEntry, type MenuItem, type MenuSubmenu, type MenuSeparator } from './menuModel';
 export { buildMenuTree, OPEN_RECENT_LIMIT, type MenuCommands, type MenuState, type SettingsCategory } from './menuTree';
 export { MenuBar, type MenuBarProps } from './MenuBar';
+export { createMenuBarAccess, menuAccessKey, menuBarAccess, type MenuAccessKey, type MenuBarAccess } from './menuAccess';
+export { MENU_MNEMONICS, mnemonicLabel, withMnemonics } from './menuMnemonics';
+export { menuKey, openedMenu, type MenuKeyResult, type MenuPosition } from './menuNavigation';
+export { placeAtPoint, placeDropdown, placeSubmenu, type Placement } from './menuPlacement';
 export { ShortcutsDialog, type ShortcutsDialogProps } from './ShortcutsDialog';
 export { shortcutGroups, type ShortcutGroup, type ShortcutRow } from './shortcutRows';
 export {
@@ -27,7 +31,6 @@ export {
   ContextMenuHost,
   contextMenus,
   createContextMenuService,
-  fitInWindow,
   type ContextMenuProps,
   type ContextMenuService,
 } from './ContextMenu';

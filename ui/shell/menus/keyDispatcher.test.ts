@@ -5,6 +5,7 @@ import { createSettingsStore } from '../settings/store';
 import { createSettings } from '../settings/settingsTable';
 import { decideShortcut, installShortcutDispatcher, beginShortcutRecording, type ModalName, type ShortcutHandlers } from './keyDispatcher';
 import { FIXED_SHORTCUTS, SHORTCUT_ACTIONS } from './shortcuts';
+import type { MenuAccessKey } from './menuAccess';
 import { createShortcutStore } from './shortcutStore';
 import { nextZoom, stepZoom } from './viewActions';
 
@@ -96,6 +97,66 @@ describe('the window dispatcher', () => {
     expect(handlers.save).not.toHaveBeenCalled();
     expect(press({ key: 's', code: 'KeyS', ctrlKey: true }).defaultPrevented).toBe(true);
     expect(handlers.save).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('the menu bar from the keyboard', () => {
+  let handlers: ShortcutHandlers;
+  let modals: ModalName[];
+  let menuOpen: boolean;
+  let opened: MenuAccessKey[];
+  let stop: () => void;
+  let settingsStore: ReturnType<typeof createSettingsStore>;
+
+  beforeEach(() => {
+    handlers = Object.fromEntries(SHORTCUT_ACTIONS.map((action) => [action, vi.fn()])) as unknown as ShortcutHandlers;
+    modals = [];
+    menuOpen = false;
+    opened = [];
+    settingsStore = createSettingsStore({ hasHost: () => false, storage: () => undefined });
+    const store = createShortcutStore(createSettings(settingsStore), () => false);
+    // A bar whose only menu letters are F and V.
+    const menuBar = {
+      isOpen: () => menuOpen,
+      open: (key: MenuAccessKey) => {
+        if (key.kind === 'mnemonic' && !'FV'.includes(key.letter)) return false;
+        opened.push(key);
+        return true;
+      },
+    };
+    stop = installShortcutDispatcher({ handlers, openModals: () => modals, store, mac: () => false, menuBar });
+  });
+  afterEach(() => stop());
+
+  const press = (init: KeyboardEventInit) => {
+    const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+    document.body.dispatchEvent(event);
+    return event;
+  };
+
+  test('F10 and Alt with a menu letter open the bar and are consumed; other Alt letters go on', () => {
+    expect(press({ key: 'F10', code: 'F10' }).defaultPrevented).toBe(true);
+    expect(press({ key: 'v', code: 'KeyV', altKey: true }).defaultPrevented).toBe(true);
+    expect(press({ key: 'q', code: 'KeyQ', altKey: true }).defaultPrevented).toBe(false);
+    expect(press({ key: 'f', code: 'KeyF', altKey: true, ctrlKey: true }).defaultPrevented).toBe(false);
+    expect(press({ key: 'F10', code: 'F10', shiftKey: true }).defaultPrevented).toBe(false);
+    expect(opened).toEqual([{ kind: 'first' }, { kind: 'mnemonic', letter: 'V' }]);
+  });
+
+  test('a dialog keeps the keys; a rebound shortcut wins over a menu letter', () => {
+    modals = ['confirm'];
+    expect(press({ key: 'F10', code: 'F10' }).defaultPrevented).toBe(false);
+    modals = [];
+    settingsStore.write('pindrel.shortcuts', JSON.stringify({ save: 'Alt+F' }));
+    press({ key: 'f', code: 'KeyF', altKey: true });
+    expect(handlers.save).toHaveBeenCalledTimes(1);
+    expect(opened).toEqual([]);
+  });
+
+  test('while a menu is open, shortcuts leave every key to it', () => {
+    menuOpen = true;
+    expect(press({ key: 's', code: 'KeyS', ctrlKey: true }).defaultPrevented).toBe(false);
+    expect(handlers.save).not.toHaveBeenCalled();
   });
 });
 

@@ -1,11 +1,14 @@
 /**
  * The global key dispatcher: one capture-phase key handler on the window that runs the
  * rebindable shell actions. The decision is pure (`decideShortcut`); `installShortcutDispatcher`
- * and `useShortcutDispatcher` attach it to the window.
+ * and `useShortcutDispatcher` attach it to the window. A key no action takes may open the
+ * menu bar (F10, Alt and a menu's letter) while no modal is open; while a menu is open, every
+ * key is the menu's.
  */
 import { useEffect, useRef } from 'preact/hooks';
 
 import { isMac } from '../platform';
+import { menuAccessKey, type MenuAccessKeyEvent, type MenuBarAccess } from './menuAccess';
 import {
   FIXED_SHORTCUTS,
   SHORTCUT_ACTIONS,
@@ -92,6 +95,8 @@ export interface ShortcutDispatcherOptions {
   openModals: () => readonly ModalName[];
   store?: ShortcutStore;
   mac?: () => boolean;
+  /** The menu bar, opened by F10 and Alt with a menu's letter. */
+  menuBar?: Pick<MenuBarAccess, 'open' | 'isOpen'>;
 }
 
 let recorders = 0;
@@ -113,16 +118,29 @@ export function beginShortcutRecording(): () => void {
 /** Handles one key press; returns the decision taken (for the caller's information). */
 export function dispatchShortcutKey(event: KeyboardEvent, options: ShortcutDispatcherOptions): ShortcutDecision | null {
   if (event.defaultPrevented || event.isComposing || recorders > 0) return null;
+  if (options.menuBar?.isOpen()) return null;
   const map = (options.store ?? shortcutStore).get();
   const shortcut = shortcutFromEvent(event as ShortcutKeyEvent, (options.mac ?? isMac)());
   const decision = decideShortcut(matchShortcut(map, shortcut), options.openModals());
-  if (!decision) return null;
+  if (!decision) {
+    openMenuBar(event, options);
+    return null;
+  }
   if (decision.consume) {
     event.preventDefault();
     event.stopPropagation();
   }
   if (decision.run) options.handlers[decision.action]();
   return decision;
+}
+
+/** Opens the menu bar for F10 or Alt and a menu's letter, unless a modal has the keyboard. */
+function openMenuBar(event: KeyboardEvent, options: ShortcutDispatcherOptions): void {
+  const request = menuAccessKey(event as MenuAccessKeyEvent);
+  if (!request || !options.menuBar || options.openModals().length > 0) return;
+  if (!options.menuBar.open(request)) return;
+  event.preventDefault();
+  event.stopPropagation();
 }
 
 /** Installs the dispatcher on `target` (capture phase); returns the function that removes it. */
@@ -145,6 +163,10 @@ export function useShortcutDispatcher(options: ShortcutDispatcherOptions): void 
         openModals: () => latest.current.openModals(),
         store: options.store,
         mac: () => (latest.current.mac ?? isMac)(),
+        menuBar: {
+          open: (key) => latest.current.menuBar?.open(key) ?? false,
+          isOpen: () => latest.current.menuBar?.isOpen() ?? false,
+        },
       }),
     [options.store],
   );

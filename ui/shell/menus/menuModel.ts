@@ -37,6 +37,8 @@ export type MenuEntry = MenuItem | MenuSubmenu | MenuSeparator;
 export interface Menu {
   id: string;
   label: string;
+  /** The letter that opens the menu with Alt, shown underlined in its title. */
+  mnemonic?: string;
   entries: MenuEntry[];
 }
 

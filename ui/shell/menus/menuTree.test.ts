@@ -43,6 +43,12 @@ describe('menu tree', () => {
     ]);
   });
 
+  test('each menu has its own access letter, one its English title holds', () => {
+    const menus = buildMenuTree(state(), fakeCommands() as unknown as MenuCommands);
+    expect(menus.map((m) => m.mnemonic)).toEqual(['F', 'E', 'P', 'O', 'V', 'T', 'H']);
+    for (const m of menus) expect(m.label.toUpperCase()).toContain(m.mnemonic);
+  });
+
   test('a read-only document leaves only reading entries enabled', () => {
     const menus = buildMenuTree(state({ editable: false }), fakeCommands() as unknown as MenuCommands);
     expect(enabledIds(menu(menus, 'edit').entries)).toEqual(['copy', 'selectAll', 'find']);

@@ -9,6 +9,7 @@ import type { Platform } from '../platform';
 import { MARKDOWN_THEME_GROUPS, type MarkdownThemeId } from '../settings/markdownThemes';
 import type { SidebarTab } from '../settings/settingsTable';
 import { languageEntries } from './languageMenu';
+import { withMnemonics } from './menuMnemonics';
 import type { Menu, MenuEntry, MenuItem } from './menuModel';
 import { findReplaceMenuLabel, primaryLabel, redoLabel } from './shortcuts';
 import { fileNameOf } from '../frame/windowTitle';
@@ -228,7 +229,7 @@ export function buildMenuTree(state: MenuState, commands: MenuCommands): Menu[] 
     item('about', 'menu.about', commands.showAbout),
   ];
 
-  return [
+  return withMnemonics([
     { id: 'file', label: t('menu.file'), entries: file },
     { id: 'edit', label: t('menu.edit'), entries: edit },
     { id: 'paragraph', label: t('menu.paragraph'), entries: paragraph },
@@ -236,5 +237,5 @@ export function buildMenuTree(state: MenuState, commands: MenuCommands): Menu[] 
     { id: 'view', label: t('menu.view'), entries: view },
     { id: 'theme', label: t('menu.theme'), entries: theme },
     { id: 'help', label: t('menu.help'), entries: help },
-  ];
+  ]);
 }

@@ -4,14 +4,23 @@
  */
 import { settings as pageSettings, type BodyFont, type CodeFont, type EditorWidthPreset, type Settings } from './settingsTable';
 
+/**
+ * Chinese fonts after the Latin ones, named before the generic family: left to the system's
+ * fallback, Han characters take the forms of the interface language, and under an English
+ * interface fontconfig picks the Japanese face (a centred full-width colon, other shapes).
+ */
+const CJK_SANS = '"PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"';
+const CJK_SERIF = '"Songti SC", SimSun, "Noto Serif CJK SC", "Source Han Serif SC", "Noto Serif SC"';
+const CJK_MONO = '"Noto Sans Mono CJK SC", "Noto Sans CJK SC", "Microsoft YaHei"';
+
 export const BODY_FONT_STACKS: Readonly<Record<BodyFont, string>> = {
-  system: 'system-ui, -apple-system, Segoe UI, Microsoft YaHei, PingFang SC, sans-serif',
-  serif: 'Georgia, Cambria, Times New Roman, serif',
+  system: `system-ui, -apple-system, "Segoe UI", ${CJK_SANS}, sans-serif`,
+  serif: `Georgia, Cambria, "Times New Roman", ${CJK_SERIF}, serif`,
 };
 
 export const CODE_FONT_STACKS: Readonly<Record<CodeFont, string>> = {
-  jetbrains: 'JetBrains Mono, ui-monospace, Consolas, monospace',
-  system: 'ui-monospace, Cascadia Code, Consolas, monospace',
+  jetbrains: `"JetBrains Mono", ui-monospace, Consolas, ${CJK_MONO}, monospace`,
+  system: `ui-monospace, "Cascadia Code", Consolas, ${CJK_MONO}, monospace`,
 };
 
 export const CONTENT_WIDTHS: Readonly<Record<EditorWidthPreset, string>> = {

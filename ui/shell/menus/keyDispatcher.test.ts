@@ -34,15 +34,28 @@ describe('the window dispatcher', () => {
   let modals: ModalName[];
   let stop: () => void;
   let settingsStore: ReturnType<typeof createSettingsStore>;
+  let menuOpen: boolean;
+  let opened: MenuAccessKey[];
 
   beforeEach(() => {
     handlers = Object.fromEntries(
       [...SHORTCUT_ACTIONS, ...Object.keys(FIXED_SHORTCUTS)].map((action) => [action, vi.fn()]),
     ) as unknown as ShortcutHandlers;
     modals = [];
+    menuOpen = false;
+    opened = [];
     settingsStore = createSettingsStore({ hasHost: () => false, storage: () => undefined });
     const store = createShortcutStore(createSettings(settingsStore), () => false);
-    stop = installShortcutDispatcher({ handlers, openModals: () => modals, store, mac: () => false });
+    // A menu bar whose only menu letters are F and V.
+    const menuBar = {
+      isOpen: () => menuOpen,
+      open: (key: MenuAccessKey) => {
+        if (key.kind === 'mnemonic' && !'FV'.includes(key.letter)) return false;
+        opened.push(key);
+        return true;
+      },
+    };
+    stop = installShortcutDispatcher({ handlers, openModals: () => modals, store, mac: () => false, menuBar });
   });
   afterEach(() => stop());
 
@@ -98,41 +111,6 @@ describe('the window dispatcher', () => {
     expect(press({ key: 's', code: 'KeyS', ctrlKey: true }).defaultPrevented).toBe(true);
     expect(handlers.save).toHaveBeenCalledTimes(1);
   });
-});
-
-describe('the menu bar from the keyboard', () => {
-  let handlers: ShortcutHandlers;
-  let modals: ModalName[];
-  let menuOpen: boolean;
-  let opened: MenuAccessKey[];
-  let stop: () => void;
-  let settingsStore: ReturnType<typeof createSettingsStore>;
-
-  beforeEach(() => {
-    handlers = Object.fromEntries(SHORTCUT_ACTIONS.map((action) => [action, vi.fn()])) as unknown as ShortcutHandlers;
-    modals = [];
-    menuOpen = false;
-    opened = [];
-    settingsStore = createSettingsStore({ hasHost: () => false, storage: () => undefined });
-    const store = createShortcutStore(createSettings(settingsStore), () => false);
-    // A bar whose only menu letters are F and V.
-    const menuBar = {
-      isOpen: () => menuOpen,
-      open: (key: MenuAccessKey) => {
-        if (key.kind === 'mnemonic' && !'FV'.includes(key.letter)) return false;
-        opened.push(key);
-        return true;
-      },
-    };
-    stop = installShortcutDispatcher({ handlers, openModals: () => modals, store, mac: () => false, menuBar });
-  });
-  afterEach(() => stop());
-
-  const press = (init: KeyboardEventInit) => {
-    const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
-    document.body.dispatchEvent(event);
-    return event;
-  };
 
   test('F10 and Alt with a menu letter open the bar and are consumed; other Alt letters go on', () => {
     expect(press({ key: 'F10', code: 'F10' }).defaultPrevented).toBe(true);

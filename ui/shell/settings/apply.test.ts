@@ -216,9 +216,9 @@ describe('editor style and Markdown theme', () => {
       width: '64rem',
       focus: '50rem',
       padding: '30vh',
-      body: 'Georgia, Cambria, Times New Roman, serif',
-      custom: 'Georgia, Cambria, Times New Roman, serif',
-      mono: 'JetBrains Mono, ui-monospace, Consolas, monospace',
+      body: 'Georgia, Cambria, "Times New Roman", "Songti SC", SimSun, "Noto Serif CJK SC", "Source Han Serif SC", "Noto Serif SC", serif',
+      custom: 'Georgia, Cambria, "Times New Roman", "Songti SC", SimSun, "Noto Serif CJK SC", "Source Han Serif SC", "Noto Serif SC", serif',
+      mono: '"JetBrains Mono", ui-monospace, Consolas, "Noto Sans Mono CJK SC", "Noto Sans CJK SC", "Microsoft YaHei", monospace',
       zoom: '1.1',
       render: '19.8px',
     });

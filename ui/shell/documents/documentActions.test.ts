@@ -204,8 +204,23 @@ describe('opening', () => {
   it('a file that cannot be read is reported and opens nothing', async () => {
     const { store, actions, errorTexts } = setup();
     expect(await actions.loadFile('/gone.md')).toBeNull();
-    expect(errorTexts()).toEqual(['The current file was moved, deleted, or cannot be read. Save it elsewhere or reopen it.']);
+    expect(errorTexts()).toEqual(['File not found: /gone.md']);
     expect(store.getState().tabs.every((doc) => doc.path === null)).toBe(true);
+  });
+
+  it.each([
+    ['file_not_found', 'File not found: /elsewhere/b.md'],
+    ['not_a_regular_file', 'Could not open /elsewhere/b.md: Not a regular file. Pipes, devices and sockets cannot be opened or saved as documents.'],
+    ['Permission denied (os error 13)', 'Could not open /elsewhere/b.md: Permission denied (os error 13)'],
+  ])('a failed open (%s) is told about the path asked for, never as the open document gone', async (answer, text) => {
+    const { store, actions, errorTexts } = setup();
+    const id = (await actions.loadFile('/notes/a.md'))!;
+    bridge.invoke.mockImplementationOnce(() => Promise.reject(answer));
+    expect(await actions.loadFile('/elsewhere/b.md', { external: true })).toBeNull();
+    expect(errorTexts()).toEqual([text]);
+    expect(store.getState().tabs.map((doc) => doc.path)).toEqual(['/notes/a.md']);
+    expect(store.find(id)?.externalStatus).toBeUndefined();
+    expect(store.getState().activeId).toBe(id);
   });
 });
 

@@ -4,7 +4,7 @@
  * the open epoch decides which open may still take the focus.
  */
 import { t } from '../../locales';
-import { HostError, hostErrorCode, isMissingFileError } from '../host/errors';
+import { HostError, errorText, hostErrorCode, isMissingFileError } from '../host/errors';
 import { DEFAULT_TEXT_ENCODING } from '../host/records';
 import type { DocumentDeps } from './documentDeps';
 import { fileNameOf, pathsEqual, type DocumentRecord } from './documentRecord';
@@ -80,10 +80,19 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       if (epoch === mine) {
         removeRecentFile(deps.settings, path);
         if (!external && deps.settings.lastFile.get() === path) deps.settings.lastFile.set(undefined);
-        deps.notices.error(failure);
+        deps.notices.error(openFailure(path, failure));
       }
       return null;
     }
+  }
+
+  /**
+   * A failed open, told about the path that was asked for: the host's missing-file answer
+   * on its own speaks of the current document, which is not the one that failed.
+   */
+  function openFailure(path: string, failure: unknown): string {
+    if (isMissingFileError(failure)) return t('error.openFileMissing', { path });
+    return t('error.openFileFailed', { path, message: errorText(failure) });
   }
 
   /** Another tab with the same file identity may be the same file under an old name. */

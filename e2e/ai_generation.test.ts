@@ -139,6 +139,41 @@ describe('AI generation in the real binary', () => {
     expect(result.value).not.toContain(KEY);
   });
 
+  it('drops what a generation from before a reload sends, also into a channel with the same number', async () => {
+    // Each load of the page numbers its channels from 1: reloading before each call gives
+    // both calls the same number.
+    const reload = async () => {
+      await editor.browser.refresh();
+      await editor.browser.waitUntil(
+        () => editor.browser.execute(() => performance.getEntriesByName('marlune:app-rendered').length > 0),
+        { timeout: 30000, timeoutMsg: 'the interface did not render after the reload' },
+      );
+    };
+    await control('reset', {});
+    await control('respond', {
+      headers: { 'content-type': 'text/event-stream' },
+      body: 'data: {"choices":[{"delta":{"content":"stale"},"finish_reason":"stop"}]}\n\n',
+      gate: 'reloaded',
+      // Held open: the connection then closes only once the host has read the event (and
+      // sent its delta on), which the test waits for below.
+      stall: true,
+    });
+    await control('respond', { holdHeaders: true });
+    await reload();
+    await startGeneration('earlier');
+    await control('wait?index=0&until=received&timeoutMs=10000');
+    await reload();
+    await startGeneration('later');
+    await control('wait?index=1&until=received&timeoutMs=10000');
+    // Only now the earlier generation sends its first message, into the reloaded page.
+    await control('open', { name: 'reloaded' });
+    expect((await control('wait?index=0&until=closed&timeoutMs=10000')).clientClosed).toBe(true);
+    expect(await editor.call('cancel_ai_request', { requestId: 'later' })).toBeNull();
+    const { outcome: result, deltas } = await outcome('later');
+    expect(result).toEqual({ ok: false, value: 'ai_cancelled' });
+    expect(deltas).toEqual([]);
+  });
+
   it('keeps the key across a restart of the editor', async () => {
     await editor.close();
     editor = await startEditor({ home });

@@ -1,4 +1,6 @@
-import { readFileSync, statSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
@@ -56,5 +58,30 @@ describe('read_text_file from the page', () => {
   ])('answers %s with its failure', async (_what, path, failure) => {
     const answer = await editor.invoke('read_text_file', { path });
     expect('error' in answer && answer.error).toMatch(failure);
+  });
+
+  it('refuses a named pipe at once, as a document and as a local image, and the window goes on', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'marlune-pipe-'));
+    try {
+      const document = join(dir, 'pipe.md');
+      const image = join(dir, 'pipe.png');
+      execFileSync('mkfifo', [document, image]);
+      expect(await editor.invoke('read_text_file', { path: document })).toEqual({ error: 'not_a_regular_file' });
+      expect(await editor.invoke('read_file', { path: document })).toEqual({ error: 'not_a_regular_file' });
+      const shown = await editor.browser.execute(
+        (url: string) =>
+          new Promise<string>((done) => {
+            const img = new Image();
+            img.onload = () => done('loaded');
+            img.onerror = () => done('refused');
+            img.src = url;
+          }),
+        `marlune-file://localhost${image}`,
+      );
+      expect(shown).toBe('refused');
+      expect(await editor.call('is_directory', { path: dir })).toBe(true);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 });

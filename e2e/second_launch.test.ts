@@ -1,3 +1,4 @@
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -17,6 +18,14 @@ async function collectOpenFile(e: Editor): Promise<void> {
     w.__opened = [];
     window.__marlune!.listen('open-file', (p) => w.__opened.push(p));
   });
+}
+
+async function tabNames(e: Editor): Promise<string[]> {
+  return e.browser.execute(() => [...document.querySelectorAll('.doc-tab__name')].map((n) => n.textContent ?? ''));
+}
+
+async function toastTexts(e: Editor): Promise<string[]> {
+  return e.browser.execute(() => [...document.querySelectorAll('.toast')].map((n) => n.textContent ?? ''));
 }
 
 async function opened(e: Editor): Promise<unknown[]> {
@@ -40,23 +49,36 @@ describe('a second launch', () => {
   });
 
   // Launches before the interface asks are covered by the startup-slot tests of the host:
-  // the interface asks as soon as it starts. Here: the file named at start reaches it.
-  it('gives the file named at start to the interface, once', async () => {
-    const path = join(mkdtempSync(join(tmpdir(), 'marlune-launch-')), 'Start Here.md');
+  // the interface asks as soon as it starts. Here: the file named at start reaches it, and
+  // a later launch naming a file that cannot be opened is reported about that file, while
+  // the document already open stays as it is.
+  it('gives the file named at start to the interface once; a later unopenable file is reported by its path', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'marlune-launch-'));
+    const path = join(dir, 'Start Here.md');
     writeFileSync(path, '# start\n');
     editor = await startEditor({ args: [path] });
-    await editor.browser.waitUntil(
-      () => editor!.browser.execute(() => [...document.querySelectorAll('.doc-tab__name')].map((n) => n.textContent)),
-      { timeout: 15000 },
-    );
-    await editor.browser.waitUntil(
-      async () =>
-        (await editor!.browser.execute(() => [...document.querySelectorAll('.doc-tab__name')].map((n) => n.textContent))).includes(
-          'Start Here.md',
-        ),
-      { timeout: 15000, timeoutMsg: 'the start file did not open' },
-    );
+    await editor.browser.waitUntil(async () => (await tabNames(editor!)).includes('Start Here.md'), {
+      timeout: 15000,
+      timeoutMsg: 'the start file did not open',
+    });
     expect(await editor.call('get_startup_file')).toBeNull();
+
+    const missing = join(dir, 'gone', 'missing.md');
+    const pipe = join(dir, 'pipe.md');
+    execFileSync('mkfifo', [pipe]);
+    for (const [named, message] of [
+      [missing, '无法打开“missing.md”：文件或文件夹不存在。'],
+      [pipe, '无法打开“pipe.md”：不是普通文件。管道、设备和套接字不能作为文档打开或保存。'],
+    ]) {
+      expect(editor.secondLaunch([named]).status).toBe(0);
+      await editor.browser.waitUntil(async () => (await toastTexts(editor!)).includes(message), {
+        timeout: 10000,
+        timeoutMsg: `no notice about ${named}: ${JSON.stringify(await toastTexts(editor!))}`,
+      });
+    }
+    expect((await toastTexts(editor)).join('\n')).not.toContain('当前文件');
+    expect(await tabNames(editor)).toEqual(['Start Here.md']);
+    expect(await editor.browser.$$('.doc-tab__status')).toHaveLength(0);
   });
 
   it('without a Markdown file only brings the window forward', async () => {

@@ -19,6 +19,7 @@
 //   GET  /__control/wait?index=N&until=closed|received&timeoutMs=T
 //                                   waits until request N was received, or until its
 //                                   connection is gone; answers its record
+//   POST /__control/open            opens the gate {name} that answers wait at
 //
 // Script (all fields optional):
 //   status, headers {name: value}   the status line and headers (default 200, no headers)
@@ -31,6 +32,8 @@
 //   chunkSize N                     cut the body into pieces of N bytes
 //   waitMs N                        pause before answering
 //   delayMs N                       pause between pieces
+//   gate NAME                       after the headers, wait until the gate of that name
+//                                   is opened (see /__control/open), then send the body
 //   holdHeaders                     never answer at all (the client waits for a status)
 //   stall                           after the body, keep the connection open, silent
 //   closeEarly                      after the body, reset the connection (no proper end)
@@ -49,6 +52,7 @@ let config = defaults();
 let queue = [];
 let requests = [];
 let waiters = [];
+let gates = new Map(); // name → { open, waiting: [resolve...] }
 
 function notify() {
   const pending = waiters;
@@ -158,6 +162,16 @@ function defaultScript(req, url) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+function gate(name) {
+  if (!gates.has(name)) gates.set(name, { open: false, waiting: [] });
+  return gates.get(name);
+}
+
+function whenOpen(name) {
+  const g = gate(name);
+  return g.open ? Promise.resolve() : new Promise((resolve) => g.waiting.push(resolve));
+}
+
 async function play(script, req, res) {
   if (script.holdHeaders) return; // the client's own time-outs or abort end this
   if (script.waitMs) await sleep(script.waitMs);
@@ -181,6 +195,7 @@ async function play(script, req, res) {
 
   res.writeHead(script.status ?? 200, headers);
   res.flushHeaders();
+  if (script.gate) await whenOpen(script.gate);
   for (const piece of pieces) {
     if (res.destroyed) return;
     res.write(piece);
@@ -202,6 +217,8 @@ async function control(req, res, url, body) {
     queue = [];
     requests = [];
     config = defaults();
+    for (const g of gates.values()) g.waiting.splice(0).forEach((resolve) => resolve());
+    gates = new Map();
     return sendJson(res, 200, { ok: true });
   }
   if (req.method === 'POST' && route === 'config') {
@@ -211,6 +228,12 @@ async function control(req, res, url, body) {
   if (req.method === 'POST' && route === 'respond') {
     queue.push(JSON.parse(body || '{}'));
     return sendJson(res, 200, { queued: queue.length });
+  }
+  if (req.method === 'POST' && route === 'open') {
+    const g = gate(JSON.parse(body || '{}').name);
+    g.open = true;
+    g.waiting.splice(0).forEach((resolve) => resolve());
+    return sendJson(res, 200, { ok: true });
   }
   if (req.method === 'GET' && route === 'requests') return sendJson(res, 200, requests);
   if (req.method === 'GET' && route === 'wait') {

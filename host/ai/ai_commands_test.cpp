@@ -73,7 +73,7 @@ class AiCommands : public ProviderTest {
 
   Json generate_args(const std::string& id, const std::string& protocol = "openai") {
     return {{"requestId", id},
-            {"onDelta", {{"__channel", 1u}}},
+            {"onDelta", {{"__channel", 1u}, {"__page", "load"}}},
             {"request",
              {{"provider", "custom"},
               {"protocol", protocol},

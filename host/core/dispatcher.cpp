@@ -109,8 +109,9 @@ bool type_ok(const Json& v, ArgType type) {
                            {"locale", Field::String, false},
                            {"theme", Field::String, false}});
     case ArgType::Channel:
-      // The page sends the channel as {"__channel": <id>}.
-      return v.is_object() && v.contains("__channel") && v["__channel"].is_number_unsigned();
+      // The page sends the channel as {"__channel": <id>, "__page": <its load identity>}.
+      return v.is_object() && v.contains("__channel") && v["__channel"].is_number_unsigned() &&
+             v.contains("__page") && v["__page"].is_string();
   }
   return false;
 }

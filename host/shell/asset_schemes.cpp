@@ -3,8 +3,13 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
+
+#include "text/read_text_file.h"
+#include "text/regular_file.h"
 
 #include "web/content_security_policy.h"
 #include "web/mime_types.h"
@@ -47,6 +52,14 @@ const std::string& policy_for(const std::string& path, GBytes* body) {
   return cache[path] = content_security_policy(std::string_view(data, size));
 }
 
+Result<std::string> read_local_file(const std::string& path) {
+  auto opened = open_regular_file(path);
+  if (!opened.ok()) return error(opened.failure());
+  auto bytes = read_whole_file(opened.fd);
+  close(opened.fd);
+  return bytes;
+}
+
 void app_request_cb(WebKitURISchemeRequest* request, gpointer) {
   const char* raw = webkit_uri_scheme_request_get_path(request);
   g_autofree char* decoded = g_uri_unescape_string(raw ? raw : "/", nullptr);
@@ -66,14 +79,17 @@ void local_file_request_cb(WebKitURISchemeRequest* request, gpointer) {
   const char* raw = webkit_uri_scheme_request_get_path(request);
   g_autofree char* path = g_uri_unescape_string(raw ? raw : "", nullptr);
   if (!path || path[0] != '/') return not_found(request, raw ? raw : "");
-  g_autoptr(GFile) file = g_file_new_for_path(path);
-  GError* err = nullptr;
-  g_autoptr(GBytes) body = g_file_load_bytes(file, nullptr, nullptr, &err);
-  if (!body) {
+  // Read here on the main loop, so only a regular file: a pipe named like an image would
+  // otherwise hold the whole window until someone writes to it.
+  auto bytes = read_local_file(path);
+  if (!bytes) {
+    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "%s: %s", path, bytes.error().c_str());
     webkit_uri_scheme_request_finish_error(request, err);
     g_error_free(err);
     return;
   }
+  std::string& data = bytes.value();
+  g_autoptr(GBytes) body = g_bytes_new_take(g_memdup2(data.data(), data.size()), data.size());
   finish(request, body, mime_type_for(path), 200, nullptr);
 }
 

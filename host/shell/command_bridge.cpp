@@ -109,7 +109,9 @@ void CommandBridge::handle(const std::string& message, const std::string& label,
   std::shared_ptr<PageChannel> channel;
   for (const auto& arg : spec->args) {
     if (arg.type != ArgType::Channel) continue;
-    channel = std::make_shared<PageChannel>(label, args[arg.name]["__channel"].get<std::uint64_t>());
+    const Json& given = args[arg.name];
+    channel = std::make_shared<PageChannel>(label, given["__page"].get<std::string>(),
+                                            given["__channel"].get<std::uint64_t>());
     ctx->channel = channel;
   }
 

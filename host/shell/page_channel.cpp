@@ -9,7 +9,8 @@ namespace marlune {
 bool PageChannel::send(const Json& message) {
   if (!window_alive(label_)) return false;
   std::uint64_t index = next_++;
-  std::string script = "window.__marlune&&window.__marlune._channel(" + std::to_string(id_) + "," +
+  std::string script = "window.__marlune&&window.__marlune._channel(" + Json(page_load_).dump() + "," +
+                       std::to_string(id_) + "," +
                        std::to_string(index) + "," +
                        message.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
   dispatch([label = label_, script = std::move(script)] {

@@ -9,10 +9,13 @@
 namespace marlune {
 
 /// A response channel to the page of one window. Messages carry their index so the
-/// page delivers them in order; the answer to the call says how many were sent.
+/// page delivers them in order; the answer to the call says how many were sent. They also
+/// carry the identity of the page load that made the call, so that after a reload the new
+/// page drops them even where one of its own channels has the same number.
 class PageChannel final : public ResponseChannel {
  public:
-  PageChannel(std::string window_label, std::uint64_t id) : label_(std::move(window_label)), id_(id) {}
+  PageChannel(std::string window_label, std::string page_load, std::uint64_t id)
+      : label_(std::move(window_label)), page_load_(std::move(page_load)), id_(id) {}
 
   bool send(const Json& message) override;
   std::uint64_t id() const { return id_; }
@@ -20,6 +23,7 @@ class PageChannel final : public ResponseChannel {
 
  private:
   std::string label_;
+  std::string page_load_;
   std::uint64_t id_;
   std::atomic<std::uint64_t> next_{0};
 };

@@ -476,6 +476,8 @@ export const en: LocaleTable = {
   'error.externalFileMissing':
     'The current file was moved, deleted, or cannot be read. Save it elsewhere or reopen it.',
   'error.linkedDocumentMissing': 'Linked document not found: {path}',
+  'error.notARegularFile': 'Not a regular file. Pipes, devices and sockets cannot be opened or saved as documents.',
+  'error.linkTargetMissing': 'The link points to a file that does not exist.',
   'error.localDocumentLink':
     'Cannot open local link: {path}. Use a relative Markdown or text file path from a saved document.',
   'error.openPreviewLink': 'Cannot open link: {path}',

@@ -461,6 +461,8 @@ export const zh = {
   'error.fileExists': '文件已存在',
   'error.externalFileMissing': '当前文件已被移动、删除或暂时无法读取，请另存或重新打开文件。',
   'error.linkedDocumentMissing': '找不到链接的文档：{path}',
+  'error.notARegularFile': '不是普通文件。管道、设备和套接字不能作为文档打开或保存。',
+  'error.linkTargetMissing': '链接指向的文件不存在。',
   'error.localDocumentLink': '无法打开本地链接：{path}。请在已保存的文档中使用指向 Markdown 或文本文件的相对路径。',
   'error.openPreviewLink': '无法打开链接：{path}',
   'error.externalConflict': '磁盘文件和编辑器内容均有修改。请重新加载磁盘内容，或另存为以保留当前修改。',

@@ -8,8 +8,11 @@ type Runtime = {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, cb: (p: unknown) => void): () => void;
   _emit(event: string, payload: unknown): void;
-  _channel(id: number, index: number, message: unknown): void;
+  _channel(page: string, id: number, index: number, message: unknown): void;
 };
+
+/** A response channel as the runtime puts it into a command's arguments. */
+type ChannelArgument = { __channel: number; __page: string };
 
 const source = readFileSync(new URL('../../host/shell/resources/bridge_runtime.js', import.meta.url), 'utf8');
 
@@ -51,22 +54,44 @@ describe('bridge runtime', () => {
     const { runtime, posted } = load(
       (m) =>
         new Promise((resolve) => {
-          const id = (m.args.onDelta as { __channel: number }).__channel;
+          const { __channel: id, __page: page } = m.args.onDelta as ChannelArgument;
           deliver = () => {
-            runtime._channel(id, 1, 'b');
-            runtime._channel(id, 0, 'a');
+            runtime._channel(page, id, 1, 'b');
+            runtime._channel(page, id, 0, 'a');
             resolve(JSON.stringify({ value: 'done', sent: { [id]: 3 } }));
             // The last message arrives after the answer: the call waits for it.
-            setTimeout(() => runtime._channel(id, 2, 'c'), 5);
+            setTimeout(() => runtime._channel(page, id, 2, 'c'), 5);
           };
         }),
     );
     const received: string[] = [];
     const call = runtime.invoke('generate_ai_text', { requestId: 'r', onDelta: new Channel<string>((m) => received.push(m)) });
-    expect(posted[0].args.onDelta).toEqual({ __channel: 1 });
+    expect(posted[0].args.onDelta).toEqual({ __channel: 1, __page: expect.stringMatching(/^[0-9a-f]{32}$/) });
     deliver!();
     await expect(call).resolves.toBe('done');
     expect(received).toEqual(['a', 'b', 'c']);
+  });
+
+  it('drops the messages of a call that an earlier load of the page made', async () => {
+    // Each load numbers its channels from 1; a generation started before a reload goes on
+    // sending to the window under the number it was given.
+    const earlier = load(() => new Promise<string>(() => {}));
+    void earlier.runtime.invoke('generate_ai_text', { onDelta: new Channel<string>(() => {}) });
+    const stale = earlier.posted[0].args.onDelta as ChannelArgument;
+
+    let answer!: (text: string) => void;
+    const now = load(() => new Promise<string>((resolve) => (answer = resolve)));
+    const received: string[] = [];
+    const call = now.runtime.invoke('generate_ai_text', { onDelta: new Channel<string>((m) => received.push(m)) });
+    const current = now.posted[0].args.onDelta as ChannelArgument;
+    expect(current.__channel).toBe(stale.__channel);
+    expect(current.__page).not.toBe(stale.__page);
+
+    now.runtime._channel(stale.__page, stale.__channel, 0, 'stale');
+    now.runtime._channel(current.__page, current.__channel, 0, 'fresh');
+    answer(JSON.stringify({ value: 'done', sent: { [current.__channel]: 1 } }));
+    await expect(call).resolves.toBe('done');
+    expect(received).toEqual(['fresh']);
   });
 
   it('sends host events to every listener until it unsubscribes', () => {

@@ -9,6 +9,10 @@
   const listeners = new Map(); // event name → Set of callbacks
   const channels = new Map(); // channel id → { onmessage, next, early, received, waiters }
   let nextChannelId = 1;
+  // This page load's identity. Channel numbers start again with every load, so messages
+  // are routed by load and number: a command still running from before a reload must not
+  // reach a channel of this page that happens to carry the same number.
+  const pageLoad = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(16).padStart(8, '0')).join('');
 
   function openChannel(channel) {
     const id = nextChannelId++;
@@ -16,19 +20,20 @@
     return id;
   }
 
-  // A channel object in the arguments travels as {"__channel": id}.
+  // A channel object in the arguments travels as {"__channel": id, "__page": load}.
   function encodeArgs(args, opened) {
     return JSON.stringify(args ?? {}, (key, value) => {
       if (value && typeof value === 'object' && value.__marluneChannel === true) {
         const id = openChannel(value);
         opened.push(id);
-        return { __channel: id };
+        return { __channel: id, __page: pageLoad };
       }
       return value;
     });
   }
 
-  function deliver(id, index, message) {
+  function deliver(page, id, index, message) {
+    if (page !== pageLoad) return;
     const entry = channels.get(id);
     if (!entry) return;
     entry.early.set(index, message);

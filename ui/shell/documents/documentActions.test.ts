@@ -242,6 +242,21 @@ describe('opening', () => {
     expect(errorTexts()).toEqual([text]);
     expect(store.getState().tabs.every((doc) => doc.path === null)).toBe(true);
   });
+
+  it.each([
+    ['file_not_found', 'Could not open “b.md”: The file or folder does not exist.'],
+    ['not_a_regular_file', 'Could not open “b.md”: Not a regular file. Pipes, devices and sockets cannot be opened or saved as documents.'],
+    ['Permission denied (os error 13)', 'Could not open “b.md”: Permission denied.'],
+  ])('a failed open (%s) is told about the path asked for, never as the open document gone', async (answer, text) => {
+    const { store, actions, errorTexts } = setup();
+    const id = (await actions.loadFile('/notes/a.md'))!;
+    bridge.invoke.mockImplementationOnce(() => Promise.reject(answer));
+    expect(await actions.loadFile('/elsewhere/b.md', { external: true })).toBeNull();
+    expect(errorTexts()).toEqual([text]);
+    expect(store.getState().tabs.map((doc) => doc.path)).toEqual(['/notes/a.md']);
+    expect(store.find(id)?.externalStatus).toBeUndefined();
+    expect(store.getState().activeId).toBe(id);
+  });
 });
 
 describe('new documents', () => {

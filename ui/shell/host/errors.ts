@@ -21,6 +21,8 @@ export const ERROR_CODE_KEYS = {
   text_encoding_unrepresentable: 'error.textEncodingUnrepresentable',
   file_not_found: 'error.externalFileMissing',
   file_changed: 'error.externalConflict',
+  not_a_regular_file: 'error.notARegularFile',
+  link_target_missing: 'error.linkTargetMissing',
 } as const satisfies Record<string, LocaleKey>;
 
 export type HostErrorCode = keyof typeof ERROR_CODE_KEYS;

@@ -115,8 +115,13 @@ export class TestHome {
   dispose(): void {
     if (this.keyringPid) process.kill(this.keyringPid);
     this.bus?.kill();
-    // The editor may still be writing caches while it exits.
-    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    // The editor's web processes may still be writing caches while they exit; a temporary
+    // home that cannot go yet is left behind rather than failing the test that used it.
+    try {
+      rmSync(this.root, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
+    } catch (failure) {
+      console.warn(`could not remove ${this.root}: ${failure}`);
+    }
   }
 }
 

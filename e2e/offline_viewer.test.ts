@@ -54,6 +54,7 @@ h1 { font-family: "Carried Sans"; } p { font-family: "Fetched Sans", serif; }
     title: 'Carried 页',
     fontsLoaded: ['Carried Sans'],
     fontsFailed: ['Fetched Sans'],
+    footnoteLabels: [],
     images: [
       { src: 'data:image/png;base64,iVBORw0K', complete: true, naturalWidth: 1 },
       { src: `http://127.0.0.1:${port}/a.png`.slice(0, 30), complete: true, naturalWidth: 0 },

@@ -83,7 +83,7 @@ describe('settings', () => {
     expect(JSON.parse(readFileSync(settingsFile(home), 'utf8'))).toEqual({ locale: stored });
     expect((await rootState(editor)).lang).toBe(lang);
     const menuTitle = await editor.browser.execute(() => document.querySelector('[data-menu="file"]')?.textContent);
-    expect(menuTitle).toBe(stored === 'en' ? 'File' : '文件');
+    expect(menuTitle).toBe(stored === 'en' ? 'File' : '文件(F)');
   });
 
   it('keeps a stored language whatever the desktop speaks', async () => {

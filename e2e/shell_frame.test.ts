@@ -334,7 +334,9 @@ describe('a new user at the keyboard and on screen', () => {
     pressKeys('b', 'Return', 'c');
     await waitFor('the keys to arrive', async () => (await run(() => (window as any).__keysSeen.join(''))).endsWith('bEnterc'));
     expect(await run(() => (window as any).__toastsShown)).toBe(1);
-    expect(await run(() => document.querySelector('.cm-content')!.textContent!.startsWith('---title: Notes'))).toBe(true);
+    // The keys changed nothing: the tab is clean and the file as it was.
+    expect(await run(() => document.querySelectorAll('.doc-tab--dirty').length)).toBe(0);
+    expect(readFileSync(path, 'utf8').startsWith('---\ntitle: Notes\n')).toBe(true);
   });
 
   it('opens, walks and closes the menus with real keys, in a window of 1080 by 720', async () => {

@@ -86,7 +86,7 @@ const appBg: Ref = ['frame', '.app', 'background'];
 const titlebarBg: Ref = ['frame', '.titlebar', 'background'];
 const menu: Ref = ['frame', '.menu', 'color'];
 const menuBg: Ref = ['frame', '.menu', 'background'];
-const menuHover: Ref = ['frame', '.menu__item:not(.menu__item--disabled):hover', 'background'];
+const menuHover: Ref = ['frame', '.menu__item--active', 'background'];
 const contextBg: Ref = ['frame', '.context-menu', 'background'];
 const contextActive: Ref = ['frame', '.context-menu__item--active', 'background'];
 const statusbarBg: Ref = ['frame', '.statusbar', 'background'];
@@ -116,9 +116,9 @@ const PAIRS: Pair[] = [
   },
   { what: 'open menu title', text: app, behind: [titlebarBg, ['frame', '.menubar__title--open', 'background']] },
   { what: 'menu entry', text: menu, behind: [menuBg] },
-  { what: 'menu entry under the pointer', text: menu, behind: [menuBg, menuHover] },
+  { what: 'highlighted menu entry', text: menu, behind: [menuBg, menuHover] },
   { what: 'menu shortcut', text: ['frame', '.menu__shortcut', 'color'], behind: [menuBg] },
-  { what: 'menu shortcut under the pointer', text: ['frame', '.menu__shortcut', 'color'], behind: [menuBg, menuHover] },
+  { what: 'highlighted menu shortcut', text: ['frame', '.menu__shortcut', 'color'], behind: [menuBg, menuHover] },
   { what: 'context menu entry', text: ['frame', '.context-menu', 'color'], behind: [contextBg] },
   { what: 'destructive context menu entry', text: ['frame', '.context-menu__item--danger', 'color'], behind: [contextBg] },
   {

@@ -73,7 +73,9 @@ export function ContextMenu({ x, y, entries, onClose }: ContextMenuProps) {
       style={{
         left: `${position.x}px`,
         top: `${position.y}px`,
+        // Only a menu that must scroll becomes a scroll box.
         maxHeight: position.maxHeight === undefined ? undefined : `${position.maxHeight}px`,
+        overflowY: position.maxHeight === undefined ? undefined : 'auto',
       }}
       onMouseMove={() => highlight.visible && setHighlight({ ...highlight, visible: false })}
     >

@@ -31,7 +31,9 @@ const MODIFIER_KEYS: ReadonlySet<string> = new Set(['Alt', 'AltGraph', 'Control'
 function applyPlacement(element: HTMLElement, placement: Placement): void {
   element.style.left = `${placement.x}px`;
   element.style.top = `${placement.y}px`;
+  // Only a menu that must scroll becomes a scroll box.
   element.style.maxHeight = placement.maxHeight === undefined ? '' : `${placement.maxHeight}px`;
+  element.style.overflowY = placement.maxHeight === undefined ? '' : 'auto';
 }
 
 function viewport() {

@@ -12,7 +12,7 @@ DEB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver gnome-keyring
   imagemagick desktop-file-utils xdg-utils ripgrep fonts-noto-core fonts-noto-cjk
-  openbox x11-utils python3-gi python3-gi-cairo gir1.2-gtk-3.0 gir1.2-webkit2-4.1
+  openbox x11-utils xdotool python3-gi python3-gi-cairo gir1.2-gtk-3.0 gir1.2-webkit2-4.1
 )
 # Node.js comes with the machine image (with its own npm); Debian's only where it is absent.
 command -v npm >/dev/null 2>&1 || DEB_PACKAGES+=(nodejs npm)

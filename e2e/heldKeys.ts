@@ -43,14 +43,19 @@ function setKeyRepeat(delayMs: number, intervalMs: number): [string, string] {
 export async function holdKey(key: string, ms: number): Promise<KeySpan> {
   const [delay, interval] = setKeyRepeat(KEY_REPEAT.delayMs, KEY_REPEAT.intervalMs);
   const startedAt = Date.now();
+  let endedAt = startedAt;
   try {
     run('xdotool', ['keydown', key]);
     await new Promise((held) => setTimeout(held, ms));
   } finally {
-    run('xdotool', ['keyup', key]);
-    setKeyRepeat(Number(delay), Number(interval));
+    try {
+      run('xdotool', ['keyup', key]);
+      endedAt = Date.now();
+    } finally {
+      setKeyRepeat(Number(delay), Number(interval));
+    }
   }
-  return { startedAt, endedAt: Date.now() };
+  return { startedAt, endedAt };
 }
 
 /** What the page saw: when each scroll of the active editor and the key release came. */

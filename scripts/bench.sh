@@ -19,3 +19,5 @@ echo "== export conversion in the program (page freeze)"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/page_blocking_bench.ts
 echo "== typing in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/typing_bench.ts
+echo "== Page Down held in a large document"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/page_keys_bench.ts

@@ -21,6 +21,7 @@ import { markdownHighlighting } from './highlightStyle';
 import { jumpHighlightField } from './jumpHighlight';
 import { keptLineBreaks, uniformLineBreaks, type LineBreaks } from './lineBreaks';
 import { longLineParagraphs } from './longLines';
+import { pageMoves } from './pageMoves';
 import { readOnlyFilter, readOnlyFlags } from './readOnly';
 import { searchPreview } from './searchPreview';
 import { updateReporting, type UpdateCallbacks } from './updateReporting';
@@ -79,7 +80,8 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     markdownHighlighting(),
     // 12.
     bracketClosing(),
-    // 13.
+    // 13. (Page Down and Page Up go ahead of it, at most one move per animation frame)
+    pageMoves(),
     editorKeymap({ isMac: config.isMac, toggleMode: config.toggleMode, featureBindings: config.featureBindings }),
     // 14.
     search({ top: true }),

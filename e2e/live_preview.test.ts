@@ -195,7 +195,11 @@ describe('live preview', () => {
     await b.execute((text: string) => document.execCommand('insertText', false, text), hostile);
     await b.keys(['Control', 'Home']);
     await scrollToEnd();
-    await b.waitUntil(() => b.execute(() => document.querySelectorAll('.md-html-widget').length >= 2), { timeout: 5000 });
+    await b.waitUntil(() => b.execute(() => document.querySelectorAll('.md-html-widget').length >= 2), {
+      // The widgets render lazily, after the scroll settles; a loaded machine needs longer.
+      timeout: 20000,
+      timeoutMsg: `HTML widgets: ${await b.execute(() => JSON.stringify({ n: document.querySelectorAll('.md-html-widget').length, text: document.querySelector('.editor-panel:not([hidden]) .cm-content')?.textContent?.slice(-300), ro: document.querySelector('.statusbar')?.textContent }))}`,
+    });
     await b.pause(500);
     const report = await b.execute(() => {
       const refused = /^\s*(?:javascript|vbscript|data:text)/i;

@@ -26,4 +26,4 @@ export { DialogHost, dialogs, createDialogService, useDialogService, type Dialog
 export { windowTitle, documentDisplayName, fileNameOf } from './windowTitle';
 export { useLanguage } from './useLanguage';
 export { useWindowTitle } from './useWindowTitle';
-export { useDocumentStatistics } from './useDocumentStatistics';
+export { useDocumentStatistics, IMMEDIATE_STATISTICS_LIMIT } from './useDocumentStatistics';

@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 
 import type { DocumentStatistics } from './statistics';
-import { useDocumentStatistics } from './useDocumentStatistics';
+import { DEFERRED_STATISTICS_DELAY_MS, IMMEDIATE_STATISTICS_LIMIT, useDocumentStatistics } from './useDocumentStatistics';
 
 let root: HTMLElement;
 let seen: DocumentStatistics;
@@ -14,10 +14,12 @@ function Probe({ text }: { text: string }) {
 }
 
 beforeEach(() => {
+  vi.useFakeTimers();
   root = document.createElement('div');
 });
 afterEach(() => {
   act(() => render(null, root));
+  vi.useRealTimers();
 });
 
 describe('useDocumentStatistics', () => {
@@ -28,15 +30,33 @@ describe('useDocumentStatistics', () => {
     expect(seen.words).toBe(3);
   });
 
-  test('a large text is counted again on every change', () => {
-    const big = 'word '.repeat(100_000);
+  test('a large text is counted at once, then again only after typing pauses', () => {
+    const big = 'word '.repeat(IMMEDIATE_STATISTICS_LIMIT / 5 + 1);
     act(() => render(<Probe text={big} />, root));
-    expect(seen).toEqual({ words: 100_000, chars: 500_000, lines: 1, readMin: 500 });
+    const first = seen.words;
+    expect(first).toBe(IMMEDIATE_STATISTICS_LIMIT / 5 + 1);
     act(() => render(<Probe text={big + 'more'} />, root));
-    expect(seen.words).toBe(100_001);
-    act(() => render(<Probe text={'中\n' + big + 'more text'} />, root));
-    expect(seen).toEqual({ words: 100_003, chars: 500_011, lines: 2, readMin: 501 });
-    act(() => render(<Probe text={big.slice(5)} />, root));
-    expect(seen).toEqual({ words: 99_999, chars: 499_995, lines: 1, readMin: 500 });
+    act(() => render(<Probe text={big + 'more text'} />, root));
+    expect(seen.words).toBe(first);
+    act(() => {
+      vi.advanceTimersByTime(DEFERRED_STATISTICS_DELAY_MS);
+    });
+    expect(seen.words).toBe(first + 2);
+  });
+
+  test('a large text edited at both ends and in the middle is counted right after each pause', () => {
+    const big = '中文 word\n'.repeat(IMMEDIATE_STATISTICS_LIMIT / 8);
+    act(() => render(<Probe text={big} />, root));
+    expect(seen.words).toBe((big.length / 8) * 3);
+    const edits = [`x${big}`, `x${big.slice(0, 40_000)}wo rd${big.slice(40_000)}`, `x${big.slice(0, 40_000)}wo rd${big.slice(40_000)}\nend`];
+    for (const text of edits) {
+      act(() => render(<Probe text={text} />, root));
+      act(() => {
+        vi.advanceTimersByTime(DEFERRED_STATISTICS_DELAY_MS);
+      });
+    }
+    // "x", "wo", "rd" and "end": four words more, in ten more characters and one more line.
+    const words = (big.length / 8) * 3 + 4;
+    expect(seen).toEqual({ words, chars: big.length + 10, lines: big.length / 8 + 2, readMin: Math.ceil(words / 200) });
   });
 });

@@ -1,19 +1,48 @@
 /**
- * The statistics of the active document as component state. The first text is counted
- * whole; every later version is counted from the one before, over the range that changed
- * only, so a keystroke in a large document never pays for a scan of all of it.
+ * The statistics of the active document as component state. Small texts are counted at
+ * once; for large ones the count waits until typing pauses, so a keystroke never pays for
+ * anything that grows with the document. Every count after the first starts from the one
+ * before and counts only the range that changed since.
  */
-import { useRef } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 
 import type { Language } from '../../locales/translate';
 import { countsAfterEdit, readingMinutes, textCounts, type DocumentStatistics, type TextCounts } from './statistics';
 
+/** Texts up to this many UTF-16 code units are counted on every change. */
+export const IMMEDIATE_STATISTICS_LIMIT = 200_000;
+
+/** The pause after which a large text is counted, in milliseconds. */
+export const DEFERRED_STATISTICS_DELAY_MS = 300;
+
+/** A counted text. */
+interface Counted {
+  text: string;
+  counts: TextCounts;
+}
+
+function statisticsOf({ text, counts }: Counted, language: Language): DocumentStatistics {
+  return { words: counts.words, chars: text.length, lines: counts.lines, readMin: readingMinutes(counts.words, language) };
+}
+
 export function useDocumentStatistics(text: string, language: Language): DocumentStatistics {
-  const counted = useRef<{ text: string; counts: TextCounts } | null>(null);
-  const last = counted.current;
-  if (!last || last.text !== text) {
-    counted.current = { text, counts: last ? countsAfterEdit(last.text, last.counts, text) : textCounts(text) };
-  }
-  const { words, lines } = counted.current!.counts;
-  return { words, chars: text.length, lines, readMin: readingMinutes(words, language) };
+  const last = useRef<Counted | null>(null);
+  const count = (current: string): Counted => {
+    const before = last.current;
+    if (before?.text !== current) {
+      last.current = { text: current, counts: before ? countsAfterEdit(before.text, before.counts, current) : textCounts(current) };
+    }
+    return last.current!;
+  };
+
+  const immediate = text.length <= IMMEDIATE_STATISTICS_LIMIT;
+  const now = useMemo(() => (immediate ? count(text) : null), [immediate, text]);
+  // A large text is counted once at first sight, then again after each pause.
+  const [deferred, setDeferred] = useState<Counted | null>(() => (immediate ? null : count(text)));
+  useEffect(() => {
+    if (immediate) return;
+    const timer = setTimeout(() => setDeferred(count(text)), DEFERRED_STATISTICS_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [immediate, text]);
+  return statisticsOf(now ?? deferred ?? count(text), language);
 }

@@ -1,56 +1,75 @@
 /**
- * Typing in a large document, in the real program: the time from an input event to the end
- * of the work it triggers (the editor's transaction, the text reported to the document
- * store, the shell's re-render), measured up to the next task. A 10 MB document against a
- * small one in the same run, and the live preview against plain source; KEYS keystrokes in a
- * fresh editor for each size and mode (medians and 95th percentiles).
+ * Typing in large documents, in the real program: for each keystroke, the time from the
+ * input event to the end of the work it triggers (the editor's transaction, the text
+ * reported to the document store, the shell's re-render), measured up to the next task,
+ * and the time to the next painted frame (layout of the edited line included). A 10 MB
+ * document and a paragraph of 5 MB on a single line against a small document in the same
+ * run; KEYS keystrokes in a fresh editor for each document and mode.
  */
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { type Editor, startEditor, TestHome } from '../../e2e/harness';
-import { generateDocument } from '../render/corpus';
+import { generateDocument, generateLongLine } from '../render/corpus';
 import { median } from '../median';
 
 const KEYS = Number(process.env.TYPING_KEYS ?? 40);
+const LONG_LINE_BYTES = Number(process.env.TYPING_LINE_BYTES ?? 5 * 1024 * 1024);
 
-/** Milliseconds from each of `count` typed characters to the end of the task it started. */
-function typeAndTime(e: Editor, count: number): Promise<number[]> {
-  return e.browser.executeAsync((n: number, done: (times: number[]) => void) => {
-    const times: number[] = [];
+/** Milliseconds per keystroke: to the end of its task, and to the next frame. */
+interface KeyTimes {
+  task: number[];
+  frame: number[];
+}
+
+/** Times each of `count` typed characters, the next typed once the previous has been painted. */
+function typeAndTime(e: Editor, count: number): Promise<KeyTimes> {
+  return e.browser.executeAsync((n: number, done: (times: KeyTimes) => void) => {
+    const times: KeyTimes = { task: [], frame: [] };
     const step = () => {
       const started = performance.now();
       document.execCommand('insertText', false, 'x');
-      setTimeout(() => {
-        times.push(performance.now() - started);
-        if (times.length < n) step();
-        else done(times);
-      }, 0);
+      setTimeout(() => times.task.push(performance.now() - started), 0);
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          times.frame.push(performance.now() - started);
+          if (times.frame.length < n) step();
+          else done(times);
+        }, 0),
+      );
     };
     step();
   }, count);
 }
 
-/** Keystroke times in a fresh editor on a generated document of `bytes`, in `mode`. */
-async function measure(bytes: number, mode: 'source' | 'preview'): Promise<number[]> {
+/** Where the caret goes before typing: the content's first line, or the middle of one long line. */
+type Placement = 'start' | 'middle of the line';
+
+/** Keystroke times in a fresh editor on `text`, in `mode`. */
+async function measure(text: string, mode: 'source' | 'preview', placement: Placement): Promise<KeyTimes> {
   const home = new TestHome();
   const dir = join(home.root, 'docs');
   mkdirSync(dir);
   const path = join(dir, 'typing.md');
-  writeFileSync(path, generateDocument(bytes));
+  writeFileSync(path, text);
   const e = await startEditor({ home, args: [path] });
   try {
+    await e.browser.setTimeout({ script: 30 * 60 * 1000 });
     await e.browser.waitUntil(
       () => e.browser.execute(() => (document.querySelector('.cm-content')?.textContent ?? '').length > 100),
-      { timeout: 120000 },
+      { timeout: 300000 },
     );
     // A file from outside opens read-only in preview; the corner button makes it editable.
     await (await e.browser.$('.doc-access')).click();
-    await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
-    // In preview the click may land in a preview block's source; Escape leaves it for the text.
-    const inText = () => e.browser.execute(() => document.activeElement?.classList.contains('cm-content') ?? false);
-    if (!(await inText())) await e.browser.keys(['Escape']);
-    if (!(await inText())) throw new Error('the typing target is not the editor text');
+    if (placement === 'start') {
+      await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
+      // In preview the click may land in a preview block's source; Escape leaves it for the text.
+      const inText = () => e.browser.execute(() => document.activeElement?.classList.contains('cm-content') ?? false);
+      if (!(await inText())) await e.browser.keys(['Escape']);
+      if (!(await inText())) throw new Error('the typing target is not the editor text');
+    } else {
+      await clickInTheMiddleOfTheLine(e);
+    }
     if (mode === 'source') await e.browser.keys(['Control', '/']);
     await e.browser.pause(3000);
     return await typeAndTime(e, KEYS);
@@ -60,19 +79,47 @@ async function measure(bytes: number, mode: 'source' | 'preview'): Promise<numbe
   }
 }
 
-const SMALL = 10 * 1024;
-const LARGE = 10 * 1024 * 1024;
-const small = { source: await measure(SMALL, 'source'), preview: await measure(SMALL, 'preview') };
-const large = { source: await measure(LARGE, 'source'), preview: await measure(LARGE, 'preview') };
-const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
-const fmt = (n: number) => n.toFixed(1).padStart(6);
-const row = (label: string, a: number[], b: number[]) =>
-  console.log(
-    `  ${label.padEnd(12)} ${fmt(median(a))} ${fmt(p95(a))}   ${fmt(median(b))} ${fmt(p95(b))}   ${(median(b) / median(a)).toFixed(2)}`,
+/** Scrolls to the middle of a document of one long line and clicks the middle of the view. */
+async function clickInTheMiddleOfTheLine(e: Editor): Promise<void> {
+  const box = await e.browser.execute(() => {
+    const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller')!;
+    scroller.scrollTop = scroller.scrollHeight / 2;
+    const { left, top, width, height } = scroller.getBoundingClientRect();
+    return { x: Math.round(left + width / 2), y: Math.round(top + height / 2) };
+  });
+  await e.browser.pause(1000);
+  await e.browser.action('pointer').move(box).down().up().perform();
+  await e.browser.waitUntil(
+    () => e.browser.execute(() => !!getSelection()?.anchorNode?.parentElement?.closest('.cm-line')),
+    { timeout: 60000, timeoutMsg: 'the click did not place the caret in the long line' },
   );
-console.log(`typing, input to the end of its task (ms over ${KEYS} keys):`);
-console.log(`               10 KiB median/p95   10 MiB median/p95   ratio of medians`);
-row('source mode', small.source, large.source);
-row('preview mode', small.preview, large.preview);
-const ratio = (a: number[], b: number[]) => (median(b) / median(a)).toFixed(2);
-console.log(`preview ÷ source, ratio of medians: 10 KiB ${ratio(small.source, small.preview)}, 10 MiB ${ratio(large.source, large.preview)}`);
+}
+
+const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
+const fmt = (n: number) => n.toFixed(1).padStart(7);
+
+const SMALL = 10 * 1024;
+const documents: [string, string, Placement][] = [
+  ['10 KiB', generateDocument(SMALL), 'start'],
+  ['10 MiB', generateDocument(10 * 1024 * 1024), 'start'],
+  [`${(LONG_LINE_BYTES / 1024 / 1024).toFixed(1)} MiB line`, generateLongLine(LONG_LINE_BYTES), 'middle of the line'],
+];
+
+console.log(`typing, input to the end of its task and to the next frame (ms over ${KEYS} keys):`);
+console.log('                            task median/p95   frame median/p95   ratio of medians to 10 KiB (task, frame)');
+const taskMedians = new Map<string, number>();
+for (const mode of ['source', 'preview'] as const) {
+  let baseline: KeyTimes | undefined;
+  for (const [label, text, placement] of documents) {
+    const times = await measure(text, mode, placement);
+    baseline ??= times;
+    taskMedians.set(`${label} ${mode}`, median(times.task));
+    const ratio = (key: keyof KeyTimes) => (median(times[key]) / median(baseline![key])).toFixed(2);
+    console.log(
+      `  ${`${label}, ${mode}`.padEnd(24)} ${fmt(median(times.task))} ${fmt(p95(times.task))}   ` +
+        `${fmt(median(times.frame))} ${fmt(p95(times.frame))}   ${ratio('task')}, ${ratio('frame')}`,
+    );
+  }
+}
+const previewOverSource = documents.map(([label]) => `${label} ${(taskMedians.get(`${label} preview`)! / taskMedians.get(`${label} source`)!).toFixed(2)}`);
+console.log(`preview ÷ source, ratio of task medians: ${previewOverSource.join(', ')}`);

@@ -19,11 +19,12 @@ const WORDS = (
   'writer paragraph heading folder window cursor preview source asset image link note draft'
 ).split(' ');
 
-export function generateDocument(targetBytes: number, seed = 42): string {
-  const random = seededRandom(seed);
+/** Text generators that share one seeded sequence. */
+function generators(random: () => number) {
   const pick = <T>(list: readonly T[]): T => list[Math.floor(random() * list.length)];
   const words = (count: number) => Array.from({ length: count }, () => pick(WORDS)).join(' ');
 
+  /** A sentence with inline formatting, marks, links, math and raw HTML. */
   const inline = (): string => {
     const parts: string[] = [];
     for (let i = 0; i < 6; i += 1) {
@@ -40,6 +41,12 @@ export function generateDocument(targetBytes: number, seed = 42): string {
     }
     return parts.join(' ');
   };
+  return { pick, words, inline };
+}
+
+export function generateDocument(targetBytes: number, seed = 42): string {
+  const random = seededRandom(seed);
+  const { pick, words, inline } = generators(random);
 
   const blocks: Array<() => string> = [
     () => `${'#'.repeat(1 + Math.floor(random() * 3))} ${words(4)}`,
@@ -73,4 +80,17 @@ export function generateDocument(targetBytes: number, seed = 42): string {
     size += block.length + 2;
   }
   return `${out.join('\n\n')}\n`;
+}
+
+/** One paragraph on a single line of at least `targetBytes`: sentences with inline formatting. */
+export function generateLongLine(targetBytes: number, seed = 42): string {
+  const { inline } = generators(seededRandom(seed));
+  const sentences: string[] = [];
+  let size = 0;
+  while (size < targetBytes) {
+    const sentence = `${inline()}.`;
+    sentences.push(sentence);
+    size += sentence.length + 1;
+  }
+  return `${sentences.join(' ')}\n`;
 }

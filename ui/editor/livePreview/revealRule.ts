@@ -11,7 +11,7 @@ import { Decoration, type DecorationSet } from '@codemirror/view';
 /** Where a decoration's reveal range lies: the construct's range, its own range, or nowhere. */
 export type Reveal = { from: number; to: number } | 'own' | 'never';
 
-/** The spec fields that carry a reveal range (offsets from the decoration's start). */
+/** The decoration options that carry a reveal range (offsets from the decoration's start). */
 export interface RevealSpec {
   /** Start of the reveal range, relative to the decoration's start. */
   revealStart?: number;
@@ -21,7 +21,7 @@ export interface RevealSpec {
   revealNever?: boolean;
 }
 
-/** The spec fields for a decoration at `from` with `reveal`. */
+/** The decoration options for a decoration at `from` with `reveal`. */
 export function revealSpec(from: number, reveal: Reveal): RevealSpec {
   if (reveal === 'own') return {};
   if (reveal === 'never') return { revealNever: true };

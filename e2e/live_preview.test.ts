@@ -13,13 +13,22 @@ import { type Editor, startEditor } from './harness';
 let editor: Editor;
 const shots = process.env.MARLUNE_SHOTS ?? join(process.cwd(), 'build', 'shots');
 
-/** Scrolls the editor to its end, so the blocks there are drawn. */
+/**
+ * Scrolls the editor to its end, so the blocks there are drawn. A key that moved the cursor
+ * scrolls to it in the editor's next frame, so the end is checked again after two frames.
+ */
 async function scrollToEnd(): Promise<void> {
-  await editor.browser.execute(() => {
-    const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
-    scroller.scrollTop = scroller.scrollHeight;
-  });
-  await editor.browser.pause(300);
+  await editor.browser.waitUntil(
+    () =>
+      editor.browser.executeAsync((done: (atEnd: boolean) => void) => {
+        const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
+        scroller.scrollTop = scroller.scrollHeight;
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() => done(scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2)),
+        );
+      }),
+    { timeout: 10000, timeoutMsg: 'the editor did not stay at its end' },
+  );
 }
 
 /** Scrolls until a line holding `text` is drawn (the editor draws only what is near the view). */
@@ -194,12 +203,21 @@ describe('live preview', () => {
     await cursorToEnd();
     await b.execute((text: string) => document.execCommand('insertText', false, text), hostile);
     await b.keys(['Control', 'Home']);
-    await scrollToEnd();
-    await b.waitUntil(() => b.execute(() => document.querySelectorAll('.md-html-widget').length >= 2), {
-      // The widgets render lazily, after the scroll settles; a loaded machine needs longer.
-      timeout: 20000,
-      timeoutMsg: `HTML widgets: ${await b.execute(() => JSON.stringify({ n: document.querySelectorAll('.md-html-widget').length, text: document.querySelector('.editor-panel:not([hidden]) .cm-content')?.textContent?.slice(-300), ro: document.querySelector('.statusbar')?.textContent }))}`,
-    });
+    // Ctrl+Home scrolls to the cursor in the editor's next frame, which may come after a
+    // scroll of ours: scroll to the end again on every look until the widgets there are drawn.
+    await b.waitUntil(
+      () =>
+        b.execute(() => {
+          const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
+          scroller.scrollTop = scroller.scrollHeight;
+          return document.querySelectorAll('.md-html-widget').length >= 2;
+        }),
+      {
+        timeout: 20000,
+        interval: 300,
+        timeoutMsg: 'the HTML widgets at the end of the document were not drawn',
+      },
+    );
     await b.pause(500);
     const report = await b.execute(() => {
       const refused = /^\s*(?:javascript|vbscript|data:text)/i;

@@ -5,6 +5,8 @@
  */
 import { useEffect, useState } from 'preact/hooks';
 
+import '../styles/palette.css';
+import '../styles/themes/index.css';
 import '../styles/frame.css';
 import '../styles/documents.css';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';

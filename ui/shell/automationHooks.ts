@@ -6,6 +6,7 @@
 import * as commands from './host/commands';
 import { errorText, isMissingFileError } from './host/errors';
 import { shortcutStore } from './menus/shortcutStore';
+import { scopeCustomCss, setCustomCssPath } from './settings/customTheme';
 import { setLanguage } from './settings/language';
 import { settingsStore } from './settings/store';
 
@@ -17,6 +18,7 @@ export function exposeForAutomation(): void {
   Object.defineProperty(window, '__marluneTest', {
     value: Object.freeze({
       commands,
+      customTheme: { scopeCustomCss, setCustomCssPath },
       errorText,
       isMissingFileError,
       loadExportModule,

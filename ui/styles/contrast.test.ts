@@ -26,6 +26,7 @@ import {
 } from './testing/cssColours';
 
 const SHEETS = {
+  palette: 'ui/styles/palette.css',
   startup: 'ui/styles/startup.css',
   frame: 'ui/styles/frame.css',
   documents: 'ui/styles/documents.css',

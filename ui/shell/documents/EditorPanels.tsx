@@ -15,6 +15,7 @@ import { contextMenus } from '../menus/ContextMenu';
 import { localFileUrl } from '../platformServices';
 import { followDocumentLink } from './documentLinks';
 import { useMemo } from 'preact/hooks';
+import { customStyleSheet } from '../settings/customTheme';
 
 /** Which panel (document and revision) put each editor into the registry. */
 const owners = new Map<string, string>();
@@ -33,6 +34,7 @@ function editorServices(actions: DocumentActions) {
   return {
     showContextMenu: contextMenus.show,
     localFileUrl,
+    customStyleSheet,
     openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
   };
 }

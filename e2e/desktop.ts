@@ -80,6 +80,8 @@ export interface FakePortal {
   answer(choice: DialogChoice): void;
   /** Each dialog asked for: method, title and its options (current_name, filters, ...). */
   calls(): Record<string, unknown>[];
+  /** The desktop's colour scheme (0 no preference, 1 dark, 2 light), announced as a change. */
+  setColorScheme(scheme: 0 | 1 | 2): void;
   stop(): void;
 }
 
@@ -94,8 +96,10 @@ export interface FakePortal {
 export async function startFakePortal(home: TestHome): Promise<FakePortal> {
   const queue = join(home.root, 'portal-answers.jsonl');
   const log = join(home.root, 'portal-calls.jsonl');
-  const child = await startBusTool(home, 'fake_portal.py', [queue, log], 'portal');
+  const settings = join(home.root, 'portal-settings.json');
+  const child = await startBusTool(home, 'fake_portal.py', [queue, log, settings], 'portal');
   return {
+    setColorScheme: (scheme) => writeFileSync(settings, JSON.stringify({ 'color-scheme': scheme })),
     answer: (choice) => appendFileSync(queue, `${JSON.stringify(choice)}\n`),
     calls: () => loggedCalls(log),
     stop: () => child.kill(),

@@ -8,10 +8,13 @@ import { join } from 'node:path';
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type Editor, startEditor } from './harness';
+import { type FakePortal, startFakePortal } from './desktop';
+import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
 
 let editor: Editor;
+let home: TestHome;
+let portal: FakePortal;
 
 /** Editor background and window background of each theme, light and dark, and the heading font's first family. */
 const THEMES: [id: string, name: string, editorBg: [string, string], windowBg: [string, string], headingFont: string | null][] = [
@@ -55,7 +58,11 @@ async function setColourTheme(theme: 'light' | 'dark'): Promise<void> {
 }
 
 beforeAll(async () => {
-  editor = await startEditor({ env: { LANGUAGE: 'en_GB' } });
+  home = new TestHome();
+  portal = await startFakePortal(home);
+  // The desktop prefers light at start; the colour theme is left at "system".
+  portal.setColorScheme(2);
+  editor = await startEditor({ home, env: { LANGUAGE: 'en_GB', GTK_USE_PORTAL: '1' } });
   const b = editor.browser;
   await (await b.$('.welcome__actions button:nth-child(4)')).click();
   await b.waitUntil(() => b.execute(() => !!document.querySelector('.editor-panel:not([hidden]) .cm-md-h1')), {
@@ -66,9 +73,37 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await editor?.close();
+  portal?.stop();
+  home?.dispose();
 });
 
+/** The root's colour theme once it is `theme`; fails after a few seconds. */
+async function waitForColourTheme(theme: string): Promise<void> {
+  await editor.browser.waitUntil(() => editor.browser.execute((t: string) => document.documentElement.dataset.theme === t, theme), {
+    timeout: 10000,
+    timeoutMsg: `the window did not turn ${theme}`,
+  });
+}
+
 describe('themes', () => {
+  it('follows the desktop switching between dark and light while the colour theme is "system", and not when one is chosen', async () => {
+    const b = editor.browser;
+    await waitForColourTheme('light');
+    portal.setColorScheme(1);
+    await waitForColourTheme('dark');
+    await saveShot(editor, 'theme-follows-dark-desktop');
+    portal.setColorScheme(2);
+    await waitForColourTheme('light');
+    // A chosen colour theme holds whatever the desktop does.
+    await b.execute(() => (window as any).__marluneTest.settingsStore.write('pindrel.theme', 'light'));
+    portal.setColorScheme(1);
+    await b.waitUntil(() => b.execute(() => matchMedia('(prefers-color-scheme: dark)').matches), { timeout: 10000 });
+    expect(await b.execute(() => document.documentElement.dataset.theme)).toBe('light');
+    await b.execute(() => (window as any).__marluneTest.settingsStore.write('pindrel.theme', 'system'));
+    portal.setColorScheme(2);
+    await waitForColourTheme('light');
+  });
+
   it('sets lines on the text column, list items and quotes past it, and air above headings', async () => {
     const indents = await editor.browser.execute(() => {
       const host = document.querySelector('.editor-panel:not([hidden]) .editor-host')!;

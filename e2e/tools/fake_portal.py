@@ -13,9 +13,11 @@ title and the options as plain JSON (byte strings as text, filters as
 
 GLib goes through the portal for proxies, network state and settings too once
 GTK_USE_PORTAL=1 is set, so those answer as an unremarkable desktop would: no proxy, full
-network, no settings of its own.
+network, no settings of its own — except the desktop's colour scheme, which the test sets
+by writing {"color-scheme": N} (0 no preference, 1 dark, 2 light) to the file SETTINGS;
+each change is announced with SettingChanged, as a desktop does when the user switches.
 
-usage: fake_portal.py QUEUE LOG   (prints "ready" once it owns the name)
+usage: fake_portal.py QUEUE LOG [SETTINGS]   (prints "ready" once it owns the name)
 """
 import json
 import os
@@ -111,6 +113,10 @@ INTERFACES = """
 RESPONSE_CHOSEN, RESPONSE_CANCELLED, RESPONSE_OTHER = 0, 1, 2
 
 queue_path, log_path = sys.argv[1], sys.argv[2]
+settings_path = sys.argv[3] if len(sys.argv) > 3 else None
+APPEARANCE = "org.freedesktop.appearance"
+color_scheme = None  # unset until the test writes one
+settings_stamp = None
 log = open(log_path, "a", encoding="utf-8")
 node = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
 chooser_info = node.lookup_interface("org.freedesktop.portal.FileChooser")
@@ -239,9 +245,33 @@ def on_desktop_call(connection, sender, path, interface, method, parameters, inv
                   "connectivity": GLib.Variant("u", 4)}
         invocation.return_value(GLib.Variant("(a{sv})", (status,)))
     elif method == "ReadAll":
-        invocation.return_value(GLib.Variant("(a{sa{sv}})", ({},)))
-    else:  # Read, ReadOne: this desktop has no settings of its own
+        known = {APPEARANCE: {"color-scheme": GLib.Variant("u", color_scheme)}} if color_scheme is not None else {}
+        invocation.return_value(GLib.Variant("(a{sa{sv}})", (known,)))
+    elif (method in ("Read", "ReadOne") and color_scheme is not None
+          and parameters.unpack() == (APPEARANCE, "color-scheme")):
+        value = GLib.Variant("u", color_scheme)
+        # Read wraps the value once more than ReadOne (its documented quirk).
+        invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", value) if method == "Read" else value,)))
+    else:  # Read, ReadOne: this desktop has no other settings of its own
         invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
+
+
+def poll_settings(connection):
+    """Picks up the colour scheme the test wrote and announces a change."""
+    global color_scheme, settings_stamp
+    try:
+        stamp = os.stat(settings_path).st_mtime_ns
+    except OSError:
+        return True
+    if stamp != settings_stamp:
+        settings_stamp = stamp
+        with open(settings_path, encoding="utf-8") as f:
+            scheme = int(json.load(f)["color-scheme"])
+        if scheme != color_scheme:
+            color_scheme = scheme
+            connection.emit_signal(None, OBJECT_PATH, "org.freedesktop.portal.Settings", "SettingChanged",
+                                   GLib.Variant("(ssv)", (APPEARANCE, "color-scheme", GLib.Variant("u", scheme))))
+    return True
 
 
 def on_dialog_call(connection, sender, path, interface, method, parameters, invocation):
@@ -266,6 +296,9 @@ def on_bus(connection, name):
         info = node.lookup_interface(interface)
         handler = on_dialog_call if interface == chooser_info.name else on_desktop_call
         connection.register_object(OBJECT_PATH, info, handler, get_property, None)
+    if settings_path:
+        poll_settings(connection)
+        GLib.timeout_add(POLL_MS, poll_settings, connection)
 
 
 def on_name(connection, name):

@@ -11,6 +11,7 @@
 #include "shell/command_registry.h"
 #include "shell/host_events.h"
 #include "shell/main_window.h"
+#include "platform/desktop_appearance.h"
 #include "shell/platform_services.h"
 #include "shell/web_context.h"
 #include "shell/window_registry.h"
@@ -59,11 +60,18 @@ void dispatch_open_file(const std::string& path) {
   if (queue_or_release_open_file(*host().state, path)) host().events.emit("open-file", Json(path));
 }
 
+// The web view's prefers-color-scheme follows GTK's prefer-dark setting, which GTK 3 does not
+// take from the desktop's colour scheme by itself.
+void apply_color_scheme(ColorScheme scheme) {
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", scheme == ColorScheme::dark, nullptr);
+}
+
 void start_first_instance(GtkApplication* app, const std::vector<std::string>& args) {
   Host& h = host();
   h.state = std::make_unique<AppState>(find_markdown_file(args));
   h.bridge = std::make_unique<CommandBridge>(build_dispatcher(), *h.state, h.events);
   register_platform_services(*h.bridge);
+  follow_desktop_color_scheme(apply_color_scheme);
   h.context = create_web_context(automation_view);
   h.main_view = create_main_window(app, h.context, *h.bridge);
 }

@@ -99,10 +99,14 @@ const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(val
 const fmt = (n: number) => n.toFixed(1).padStart(7);
 
 const SMALL = 10 * 1024;
+// TYPING_DOCUMENTS picks some of them (small, large, line); the small one is always the baseline.
+const picked = (process.env.TYPING_DOCUMENTS ?? 'small,large,line').split(',');
 const documents: [string, string, Placement][] = [
-  ['10 KiB', generateDocument(SMALL), 'start'],
-  ['10 MiB', generateDocument(10 * 1024 * 1024), 'start'],
-  [`${(LONG_LINE_BYTES / 1024 / 1024).toFixed(1)} MiB line`, generateLongLine(LONG_LINE_BYTES), 'middle of the line'],
+  ['10 KiB', generateDocument(SMALL), 'start'] as [string, string, Placement],
+  ...(picked.includes('large') ? [['10 MiB', generateDocument(10 * 1024 * 1024), 'start'] as [string, string, Placement]] : []),
+  ...(picked.includes('line')
+    ? [[`${(LONG_LINE_BYTES / 1024 / 1024).toFixed(1)} MiB line`, generateLongLine(LONG_LINE_BYTES), 'middle of the line'] as [string, string, Placement]]
+    : []),
 ];
 
 console.log(`typing, input to the end of its task and to the next frame (ms over ${KEYS} keys):`);

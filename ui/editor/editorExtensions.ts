@@ -20,7 +20,7 @@ import { historyActions } from './historyActions';
 import { markdownHighlighting } from './highlightStyle';
 import { jumpHighlightField } from './jumpHighlight';
 import { keptLineBreaks, uniformLineBreaks, type LineBreaks } from './lineBreaks';
-import { longLineParagraphs } from './longLines';
+import { longLineParagraphs, withLongLineReuse } from './longLines';
 import { pageMoves } from './pageMoves';
 import { readOnlyFilter, readOnlyFlags } from './readOnly';
 import { searchPreview } from './searchPreview';
@@ -74,8 +74,8 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     readOnlyFilter(),
     // 10. CommonMark with the GitHub extensions, sub/superscript and emoji; no nested code
     // languages; YAML front matter as the Markdown pipeline reads it; very long lines without
-    // inline parsing
-    markdown({ base: markdownLanguage, extensions: [frontMatter, longLineParagraphs] }),
+    // inline parsing, nor scanned back over when one is edited
+    withLongLineReuse(markdown({ base: markdownLanguage, extensions: [frontMatter, longLineParagraphs] })),
     // 11.
     markdownHighlighting(),
     // 12.

@@ -7,6 +7,8 @@
  * it is shown as plain text, and re-parsing it after an edit costs one read of the line.
  * Lists and block quotes around it are still recognised.
  */
+import { Language, LanguageSupport } from '@codemirror/language';
+import { Parser, TreeFragment, type Input, type PartialParse, type SyntaxNode, type Tree } from '@lezer/common';
 import type { BlockContext, Line, MarkdownConfig } from '@lezer/markdown';
 
 /** Lines with more characters than this after their container markers are not parsed for inline syntax. */
@@ -39,3 +41,55 @@ export const longLineParagraphs: MarkdownConfig = {
     },
   ],
 };
+
+/**
+ * Fragments of the previous tree that end inside a long line, cut back to the line's start.
+ * A fragment that ends at an edit is scanned backwards from its end to the last blank line
+ * before it, so an edit in the middle of a long line would read megabytes back, on every
+ * keystroke. The long line is re-read after an edit anyway; from its start the scan stops at
+ * once. Only the reuse of the edited line itself is given up.
+ */
+export function trimLongLineFragments(fragments: readonly TreeFragment[]): readonly TreeFragment[] {
+  let trimmed: TreeFragment[] | null = null;
+  fragments.forEach((fragment, index) => {
+    if (!fragment.openEnd) return;
+    const paragraph = longParagraphAtEnd(fragment.tree, fragment.to + fragment.offset);
+    if (!paragraph) return;
+    const to = paragraph.from - fragment.offset;
+    if (to >= fragment.to) return;
+    trimmed ??= [...fragments];
+    trimmed[index] = new TreeFragment(fragment.from, to, fragment.tree, fragment.offset, fragment.openStart, true);
+  });
+  return trimmed ? (trimmed as TreeFragment[]).filter((f) => f.to > f.from) : fragments;
+}
+
+/**
+ * The long paragraph that `pos` is in, or whose line break it follows (a fragment may end at the
+ * end of the text as far as it was parsed). After a blank line the scan back stops at once.
+ */
+function longParagraphAtEnd(tree: Tree, pos: number): SyntaxNode | null {
+  for (const at of [pos, pos - 1]) {
+    if (at < 0) break;
+    for (let node: SyntaxNode | null = tree.resolveInner(at, -1); node; node = node.parent) {
+      if (node.name === 'Paragraph' && node.to - node.from > LONG_LINE_LENGTH) return node;
+    }
+  }
+  return null;
+}
+
+/** A parser that hands `inner` the previous tree with `trimLongLineFragments` applied. */
+class LongLineFragmentParser extends Parser {
+  constructor(private readonly inner: Parser) {
+    super();
+  }
+
+  createParse(input: Input, fragments: readonly TreeFragment[], ranges: readonly { from: number; to: number }[]): PartialParse {
+    return this.inner.createParse(input, trimLongLineFragments(fragments), ranges);
+  }
+}
+
+/** The Markdown language support with its parser wrapped so that edits in long lines stay cheap. */
+export function withLongLineReuse(support: LanguageSupport): LanguageSupport {
+  const language = new Language(support.language.data, new LongLineFragmentParser(support.language.parser), [], support.language.name);
+  return new LanguageSupport(language, support.support);
+}

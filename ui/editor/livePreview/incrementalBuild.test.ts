@@ -44,11 +44,14 @@ const BLOCKS = [
   '[x] a box without a bullet',
 ];
 
+/** A line too long for inline syntax, with marks that count for the footnote numbers all the same. */
+const LONG_LINE = 'Long ' + '*em* [^n] $x$ ==m== '.repeat(520);
+
 const SNIPPETS = ['*', '**', '`', '```', '```py\n', '\n', '\n\n', '$', '$$', '# ', '- ', '> ', '==', '[^n]', '<u>', '</u>', 'text', ' ', '---\n', '|', '[', ']:', '\\'];
 
-function randomDocument(next: () => number, blocks: number): string {
+function randomDocument(next: () => number, blocks: number, from: readonly string[] = BLOCKS): string {
   const parts: string[] = [];
-  for (let i = 0; i < blocks; i++) parts.push(BLOCKS[Math.floor(next() * BLOCKS.length)]);
+  for (let i = 0; i < blocks; i++) parts.push(from[Math.floor(next() * from.length)]);
   return parts.join(next() < 0.5 ? '\n\n' : '\n\n\n');
 }
 
@@ -104,6 +107,22 @@ describe('the incremental build', () => {
     state = state.update({ effects: setPreviewWindow.of({ from: windowFrom, to: windowFrom + Math.floor(length * 0.4) }) }).state;
     expect(mismatches(state)).toEqual([]);
     for (let step = 0; step < 60; step++) {
+      const edit = randomEdit(state, next);
+      const previous = state;
+      state = state.update(edit).state;
+      const problems = mismatches(state);
+      if (problems.length) throw new Error(`seed ${seed}, step ${step}:\n${problems.slice(0, 3).join('\n')}\n--- edit: ${JSON.stringify(edit.changes)}\n--- before:\n${previous.doc}\n--- document:\n${state.doc}`);
+    }
+  });
+
+  test.each([101, 102])('agrees with a full build after random edits around long lines (seed %i)', (seed) => {
+    const next = random(seed);
+    let state = previewState(randomDocument(next, 12, [...BLOCKS.slice(0, 6), LONG_LINE, LONG_LINE]) + '|');
+    const length = state.doc.length;
+    const windowFrom = Math.floor(length * 0.3);
+    state = state.update({ effects: setPreviewWindow.of({ from: windowFrom, to: windowFrom + Math.floor(length * 0.4) }) }).state;
+    expect(mismatches(state)).toEqual([]);
+    for (let step = 0; step < 30; step++) {
       const edit = randomEdit(state, next);
       const previous = state;
       state = state.update(edit).state;

@@ -17,10 +17,13 @@ import {
   type EditorState,
   type Extension,
   type Range,
+  type Text,
   type Transaction,
 } from '@codemirror/state';
 import { Decoration, EditorView, type DecorationSet } from '@codemirror/view';
 import type { Tree } from '@lezer/common';
+
+import { LONG_LINE_LENGTH } from '../longLines';
 
 import { refreshPreview } from '../editorMode';
 import { searchPreviewRange } from '../searchPreview';
@@ -273,19 +276,41 @@ function buildFresh(state: EditorState, window: Span, widgets: PreviewWidgets, t
   return finish(state, sets, clamped, complete, tables);
 }
 
+/**
+ * Around an edit in a long line, how much of the line can hold a footnote mark the edit made
+ * or broke: a mark is at most a label of 999 characters in `[^` and `]`.
+ */
+const MARK_REACH = 1100;
+/** The start of a line that defines a link reference or a footnote. */
+const DEFINITION_START = /^ {0,3}\[[^\]\n]+\]:/;
+
+/**
+ * The text of the lines from `from` to `to` that an edit may have changed the tables through.
+ * Lines of ordinary length are read whole. A long line is read only near the edit (plus its
+ * start), unless it starts like a definition, which is a line as a whole: reading megabytes on
+ * every keystroke in a long line would cost more than the edit.
+ */
+function editedLinesText(doc: Text, from: number, to: number): string {
+  const first = doc.lineAt(from);
+  const last = doc.lineAt(to);
+  if (last.to - first.from <= LONG_LINE_LENGTH) return doc.sliceString(first.from, last.to);
+  const head = doc.sliceString(first.from, Math.min(first.to, first.from + MARK_REACH));
+  if (DEFINITION_START.test(head)) return doc.sliceString(first.from, last.to);
+  const start = Math.max(first.from, from - MARK_REACH);
+  return (start > first.from ? head + '\n' : '') + doc.sliceString(start, Math.min(last.to, to + MARK_REACH));
+}
+
 /** The edited range of a transaction in the new document, and the text of the edited lines before and after. */
 function editedRange(tr: Transaction): { from: number; to: number; before: string; after: string } {
   let from = Infinity;
   let to = -Infinity;
   let before = '';
   let after = '';
-  const oldDoc = tr.startState.doc;
-  const newDoc = tr.state.doc;
   tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
     from = Math.min(from, fromB);
     to = Math.max(to, toB);
-    before += oldDoc.sliceString(oldDoc.lineAt(fromA).from, oldDoc.lineAt(toA).to) + '\n';
-    after += newDoc.sliceString(newDoc.lineAt(fromB).from, newDoc.lineAt(toB).to) + '\n';
+    before += editedLinesText(tr.startState.doc, fromA, toA) + '\n';
+    after += editedLinesText(tr.state.doc, fromB, toB) + '\n';
   });
   return { from, to, before, after };
 }

@@ -7,7 +7,7 @@
 import { autocompletion, type CompletionContext, type CompletionResult } from '@codemirror/autocomplete';
 import { invertedEffects } from '@codemirror/commands';
 import { markdownLanguage } from '@codemirror/lang-markdown';
-import { syntaxTree } from '@codemirror/language';
+import { language, syntaxTree } from '@codemirror/language';
 import { StateEffect, StateField, type EditorState, type Extension, type Text, type Transaction } from '@codemirror/state';
 import { TreeFragment, type Input, type Tree } from '@lezer/common';
 
@@ -72,13 +72,16 @@ class MaskedInput implements Input {
  */
 export function maskedTree(state: EditorState, starts: readonly number[], upto: number): Tree {
   const doc = state.doc;
-  const end = doc.lineAt(Math.min(doc.length, Math.max(0, upto) + MASKED_SLACK)).to;
+  // Past the line break, so that a block ending on that line (a long one, say) is not taken for cut.
+  const end = Math.min(doc.length, doc.lineAt(Math.min(doc.length, Math.max(0, upto) + MASKED_SLACK)).to + 1);
   const masked = starts.filter((pos) => pos < end).map((pos) => doc.lineAt(pos)).map((line) => ({ from: line.from, to: line.to }));
   const fragments = TreeFragment.applyChanges(
     TreeFragment.addTree(syntaxTree(state)),
     masked.map((range) => ({ fromA: range.from, toA: range.to, fromB: range.from, toB: range.to })),
   );
-  const parse = markdownLanguage.parser.startParse(new MaskedInput(doc, masked, end), fragments);
+  // The editor's own parser (front matter, long lines): its tree's fragments are reused.
+  const parser = state.facet(language)?.parser ?? markdownLanguage.parser;
+  const parse = parser.startParse(new MaskedInput(doc, masked, end), fragments);
   for (;;) {
     const tree = parse.advance();
     if (tree) return tree;

@@ -3,6 +3,9 @@
  * bullet, math, highlights, footnotes and blank lines. Matches that overlap code or an HTML
  * preview block are left alone.
  */
+import type { Text } from '@codemirror/state';
+
+import { LONG_LINE_LENGTH } from '../longLines';
 import { FOOTNOTE_DEFINITION_LINE, FOOTNOTE_MARK, normalizeLabel } from './references';
 import type { UnitBuilder } from './unitBuilder';
 
@@ -152,18 +155,41 @@ function scanBlankLines(builder: UnitBuilder, from: number, to: number): void {
   }
 }
 
+/**
+ * The stretches of `from`..`to` without long lines. A long line is a paragraph of plain text
+ * (the parser reads no inline syntax in it), so the inline scans leave it alone too, and a
+ * keystroke in it does not rescan megabytes.
+ */
+function shortLineStretches(doc: Text, from: number, to: number): { from: number; to: number }[] {
+  if (to - from <= LONG_LINE_LENGTH) return [{ from, to }];
+  const stretches: { from: number; to: number }[] = [];
+  let start = from;
+  for (let pos = from; pos <= to; ) {
+    const line = doc.lineAt(pos);
+    if (line.length > LONG_LINE_LENGTH) {
+      if (line.from > start) stretches.push({ from: start, to: Math.max(start, line.from - 1) });
+      start = line.to + 1;
+    }
+    pos = line.to + 1;
+  }
+  if (start < to) stretches.push({ from: start, to });
+  return stretches;
+}
+
 /** Runs the text scans over a unit from `from` to `to`. */
 export function scanUnitText(builder: UnitBuilder, from: number, to: number, widgets: ScanWidgets): void {
-  const text = builder.doc.sliceString(from, to);
   scanTasksWithoutBullet(builder, from, to);
-  if (text.includes('$')) {
-    for (const math of scanMath(text, from)) {
-      if (builder.excluded(math.from, math.to)) continue;
-      if (math.block) widgets.mathBlock?.(builder, math.from, math.to, math.tex);
-      else widgets.inlineMath?.(builder, math.from, math.to, math.tex);
+  for (const stretch of shortLineStretches(builder.doc, from, to)) {
+    const text = builder.doc.sliceString(stretch.from, stretch.to);
+    if (text.includes('$')) {
+      for (const math of scanMath(text, stretch.from)) {
+        if (builder.excluded(math.from, math.to)) continue;
+        if (math.block) widgets.mathBlock?.(builder, math.from, math.to, math.tex);
+        else widgets.inlineMath?.(builder, math.from, math.to, math.tex);
+      }
     }
+    if (text.includes('==')) scanHighlights(builder, text, stretch.from);
+    if (text.includes('[^')) scanFootnotes(builder, text, stretch.from, widgets);
   }
-  if (text.includes('==')) scanHighlights(builder, text, from);
-  if (text.includes('[^')) scanFootnotes(builder, text, from, widgets);
   scanBlankLines(builder, from, to);
 }

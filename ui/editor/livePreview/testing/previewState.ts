@@ -3,11 +3,12 @@
  * live-preview field, and ways to read what the preview shows.
  */
 import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
-import { ensureSyntaxTree } from '@codemirror/language';
+import { ensureSyntaxTree, language } from '@codemirror/language';
 import type { EditorState, Extension, Range, Text } from '@codemirror/state';
 import type { Decoration } from '@codemirror/view';
 
 import { refreshPreview } from '../../editorMode';
+import { longLineParagraphs, withLongLineReuse } from '../../longLines';
 import { stateOf } from '../../testing/cursorDoc';
 import { decorateDocument, type PreviewWidgets } from '../decorateUnit';
 import { decorationList, livePreviewField, type LivePreviewValue } from '../livePreviewField';
@@ -26,7 +27,7 @@ export const testField = livePreviewField(testWidgets);
 
 /** The extensions of a preview state. */
 export function previewExtensions(extra: Extension = []): Extension {
-  return [markdown({ base: markdownLanguage }), pendingFences(), testField, extra];
+  return [withLongLineReuse(markdown({ base: markdownLanguage, extensions: [longLineParagraphs] })), pendingFences(), testField, extra];
 }
 
 /**
@@ -72,7 +73,8 @@ function maskedText(doc: Text, starts: readonly number[]): string {
 export function fullBuild(state: EditorState): { statics: string[]; lines: string[]; blocks: string[] } {
   const pending = state.field(pendingFenceField, false) ?? [];
   // While a fence is pending the preview reads the text with that line blanked.
-  const tree = pending.length > 0 ? markdownLanguage.parser.parse(maskedText(state.doc, pending)) : ensureSyntaxTree(state, state.doc.length, 60000)!;
+  const parser = state.facet(language)?.parser ?? markdownLanguage.parser;
+  const tree = pending.length > 0 ? parser.parse(maskedText(state.doc, pending)) : ensureSyntaxTree(state, state.doc.length, 60000)!;
   const text = state.doc.toString();
   const end = state.doc.lineAt(Math.min(state.doc.length, 8192)).to;
   const tables = {

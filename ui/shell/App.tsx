@@ -30,6 +30,7 @@ import { menuBarAccess } from './menus/menuAccess';
 import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
 import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
+import { SearchDialogsHost } from './search/SearchDialogsHost';
 import { settings } from './settings/settingsTable';
 import { useSetting, useSettings } from './settings/useSetting';
 
@@ -123,6 +124,7 @@ export function App() {
       <ToastHost />
       <DialogHost />
       <ShortcutsDialogHost />
+      <SearchDialogsHost />
       <ContextMenuHost />
     </div>
   );

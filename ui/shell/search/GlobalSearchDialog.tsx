@@ -2,7 +2,7 @@
  * Workspace search: finds text in every Markdown file of the workspace folders, shows the
  * hits a page at a time and opens a hit at its line.
  */
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 
 import { t } from '../../locales';
 import { Modal } from '../frame/Modal';
@@ -10,6 +10,7 @@ import { fileNameOf, folderOf } from './quickOpenRanking';
 import { HITS_PER_PAGE, pageGroups, pageOf, snippetOf, type SearchHit } from './searchHits';
 import { createSearchRunner, type SearchRunnerDeps, type SearchView } from './searchRunner';
 import { SearchResultPages } from './SearchResultPages';
+import { useDialogFocus } from './useDialogFocus';
 import { useListHighlight } from './useListHighlight';
 
 export interface GlobalSearchDialogProps {
@@ -41,14 +42,13 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
   const [filenameOnly, setFilenameOnly] = useState(false);
   const [useRegex, setUseRegex] = useState(false);
   const [view, setView] = useState<SearchView>(EMPTY_VIEW);
-  const input = useRef<HTMLInputElement>(null);
+  const input = useDialogFocus();
   const runner = useMemo(() => createSearchRunner({ ...engine, onChange: setView }), []);
   const hits = view.hits;
   const highlight = useListHighlight(hits.length);
   const scoped = folders.length > 0;
 
   useEffect(() => {
-    input.current?.focus();
     return () => runner.dispose();
   }, []);
   useEffect(() => {

@@ -1,10 +1,11 @@
 /** Quick open: finds a Markdown file of the workspace or the recent files by name and opens it. */
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 
 import { t } from '../../locales';
 import { Modal } from '../frame/Modal';
 import type { CandidateCache } from './candidateCache';
 import { fileNameOf, folderOf, rankCandidates } from './quickOpenRanking';
+import { useDialogFocus } from './useDialogFocus';
 import { useListHighlight } from './useListHighlight';
 
 export interface QuickOpenDialogProps {
@@ -21,10 +22,9 @@ export interface QuickOpenDialogProps {
 export function QuickOpenDialog({ folders, recent, activePath, candidates, onOpen, onClose }: QuickOpenDialogProps) {
   const [files, setFiles] = useState<string[] | null>(null);
   const [query, setQuery] = useState('');
-  const input = useRef<HTMLInputElement>(null);
+  const input = useDialogFocus();
 
   useEffect(() => {
-    input.current?.focus();
     let live = true;
     candidates.get(folders, recent).then(
       (list) => live && setFiles(list),

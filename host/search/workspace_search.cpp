@@ -1,5 +1,9 @@
 #include "search/workspace_search.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -99,6 +103,13 @@ class OrderedRun {
   bool failed_ = false;
 };
 
+// The searching threads give way to the windows and the page: on a busy machine a long
+// search must not take the processor from the frames that show its progress.
+void lower_this_threads_priority() {
+  constexpr int kNiceness = 5;
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kNiceness);
+}
+
 unsigned thread_count(const WorkspaceSearchOptions& options, std::size_t files) {
   unsigned wanted = options.threads ? options.threads : std::max(2u, std::thread::hardware_concurrency());
   return static_cast<unsigned>(std::min<std::size_t>(wanted, std::max<std::size_t>(files, 1)));
@@ -129,7 +140,11 @@ Result<std::size_t> search_workspace(const std::vector<std::string>& files, std:
   OrderedRun run(files, std::move(pattern), options.filename_only, cancelled);
   std::vector<std::thread> workers;
   unsigned count = thread_count(options, files.size());
-  for (unsigned i = 0; i < count; ++i) workers.emplace_back([&run] { run.work(); });
+  for (unsigned i = 0; i < count; ++i)
+    workers.emplace_back([&run] {
+      lower_this_threads_priority();
+      run.work();
+    });
   Result<std::size_t> result = run.deliver(sink);
   run.stop();  // a sink that returned early leaves no worker searching on
   for (auto& worker : workers) worker.join();

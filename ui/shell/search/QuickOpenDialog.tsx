@@ -4,7 +4,7 @@ import { useEffect, useMemo, useState } from 'preact/hooks';
 import { t } from '../../locales';
 import { Modal } from '../frame/Modal';
 import type { CandidateCache } from './candidateCache';
-import { fileNameOf, folderOf, rankCandidates } from './quickOpenRanking';
+import { fileNameOf, folderOf, prepareCandidates, rankCandidates } from './quickOpenRanking';
 import { useDialogFocus } from './useDialogFocus';
 import { useListHighlight } from './useListHighlight';
 
@@ -33,7 +33,8 @@ export function QuickOpenDialog({ folders, recent, activePath, candidates, onOpe
     return () => void (live = false);
   }, []);
 
-  const rows = useMemo(() => (files ? rankCandidates(query, files) : []), [files, query]);
+  const prepared = useMemo(() => (files ? prepareCandidates(files) : null), [files]);
+  const rows = useMemo(() => (prepared ? rankCandidates(query, prepared) : []), [prepared, query]);
   const highlight = useListHighlight(rows.length);
 
   const choose = (path: string | undefined) => {

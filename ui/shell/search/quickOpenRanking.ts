@@ -24,11 +24,29 @@ export function folderOf(path: string): string {
 export function quickOpenScore(query: string, path: string): number {
   const wanted = query.trim().toLowerCase();
   if (wanted === '') return 1;
-  const name = fileNameOf(path).toLowerCase();
+  return preparedScore(wanted, fileNameOf(path).toLowerCase(), path.toLowerCase());
+}
+
+/** Candidates with their lower-cased names and paths, made once per list rather than per keystroke. */
+export interface PreparedCandidates {
+  paths: readonly string[];
+  names: readonly string[];
+  lowerPaths: readonly string[];
+}
+
+export function prepareCandidates(paths: readonly string[]): PreparedCandidates {
+  return {
+    paths,
+    names: paths.map((path) => fileNameOf(path).toLowerCase()),
+    lowerPaths: paths.map((path) => path.toLowerCase()),
+  };
+}
+
+function preparedScore(wanted: string, name: string, lowerPath: string): number {
   if (name === wanted) return 100;
   if (name.startsWith(wanted)) return 80;
   if (name.includes(wanted)) return 60;
-  if (path.toLowerCase().includes(wanted)) return 40;
+  if (lowerPath.includes(wanted)) return 40;
   return 0;
 }
 
@@ -36,13 +54,19 @@ export function quickOpenScore(query: string, path: string): number {
  * The rows for a query: with an empty query the first candidates in their order;
  * otherwise the candidates that score above 0, best first, equal scores in candidate order.
  */
-export function rankCandidates(query: string, candidates: readonly string[], limit = QUICK_OPEN_LIMIT): string[] {
-  if (query.trim() === '') return candidates.slice(0, limit);
-  const scored: { path: string; score: number; index: number }[] = [];
-  candidates.forEach((path, index) => {
-    const score = quickOpenScore(query, path);
-    if (score > 0) scored.push({ path, score, index });
-  });
-  scored.sort((a, b) => b.score - a.score || a.index - b.index);
-  return scored.slice(0, limit).map((row) => row.path);
+export function rankCandidates(
+  query: string,
+  candidates: readonly string[] | PreparedCandidates,
+  limit = QUICK_OPEN_LIMIT,
+): string[] {
+  const prepared = Array.isArray(candidates) ? prepareCandidates(candidates) : (candidates as PreparedCandidates);
+  const wanted = query.trim().toLowerCase();
+  if (wanted === '') return prepared.paths.slice(0, limit);
+  // One bucket per score keeps candidate order within a score without sorting.
+  const buckets = new Map<number, string[]>([[100, []], [80, []], [60, []], [40, []]]);
+  for (let i = 0; i < prepared.paths.length; i++) {
+    const score = preparedScore(wanted, prepared.names[i], prepared.lowerPaths[i]);
+    if (score > 0) buckets.get(score)!.push(prepared.paths[i]);
+  }
+  return [...buckets.values()].flat().slice(0, limit);
 }

@@ -9,6 +9,7 @@ import { Modal } from '../frame/Modal';
 import { fileNameOf, folderOf } from './quickOpenRanking';
 import { HITS_PER_PAGE, pageGroups, pageOf, snippetOf, type SearchHit } from './searchHits';
 import { createSearchRunner, type SearchRunnerDeps, type SearchView } from './searchRunner';
+import { SearchBar } from './SearchBar';
 import { SearchResultPages } from './SearchResultPages';
 import { useDialogFocus } from './useDialogFocus';
 import { useListHighlight } from './useListHighlight';
@@ -83,23 +84,14 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
   return (
     <Modal class="search-dialog global-search" onCancel={onClose}>
       <div class="global-search__body" onKeyDown={onKeyDown}>
-        <div class="search-dialog__bar">
-          <input
-            ref={input}
-            class="search-dialog__input"
-            type="text"
-            value={query}
-            placeholder={t('globalSearch.placeholder')}
-            aria-label={t('globalSearch.placeholder')}
-            onInput={(event) => setQuery(event.currentTarget.value)}
-          />
-          {view.searching && (
-            <span class="search-dialog__status">
-              <span class="search-dialog__spinner" aria-hidden="true" />
-              {t('globalSearch.searching')}
-            </span>
-          )}
-        </div>
+        <SearchBar
+          inputRef={input}
+          value={query}
+          placeholder={t('globalSearch.placeholder')}
+          onInput={setQuery}
+          searching={view.searching}
+          spinner
+        />
         <div class="global-search__options">
           <label>
             <input type="checkbox" checked={filenameOnly} onChange={(e) => setFilenameOnly(e.currentTarget.checked)} />

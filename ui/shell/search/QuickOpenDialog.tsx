@@ -5,6 +5,7 @@ import { t } from '../../locales';
 import { Modal } from '../frame/Modal';
 import type { CandidateCache } from './candidateCache';
 import { fileNameOf, folderOf, prepareCandidates, rankCandidates } from './quickOpenRanking';
+import { SearchBar } from './SearchBar';
 import { useDialogFocus } from './useDialogFocus';
 import { useListHighlight } from './useListHighlight';
 
@@ -54,22 +55,17 @@ export function QuickOpenDialog({ folders, recent, activePath, candidates, onOpe
   const searching = files === null;
   return (
     <Modal class="search-dialog quick-open" onCancel={onClose}>
-      <div class="search-dialog__bar">
-        <input
-          ref={input}
-          class="search-dialog__input"
-          type="text"
-          value={query}
-          placeholder={t('quickOpen.placeholder')}
-          aria-label={t('quickOpen.placeholder')}
-          onInput={(event) => {
-            setQuery(event.currentTarget.value);
-            highlight.set(0);
-          }}
-          onKeyDown={onKeyDown}
-        />
-        {searching && <span class="search-dialog__status">{t('globalSearch.searching')}</span>}
-      </div>
+      <SearchBar
+        inputRef={input}
+        value={query}
+        placeholder={t('quickOpen.placeholder')}
+        onInput={(value) => {
+          setQuery(value);
+          highlight.set(0);
+        }}
+        onKeyDown={onKeyDown}
+        searching={searching}
+      />
       <div class="search-dialog__list" ref={highlight.list} role="listbox">
         {rows.map((path, index) => (
           <div

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "fs/regex_pattern.h"
+#include "search/literal_prefilter.h"
 #include "search/markdown_candidates.h"
 #include "text/read_text_file.h"
 
@@ -23,14 +24,40 @@ struct FileOutcome {
   std::optional<std::string> failure;
 };
 
-FileOutcome search_file(const std::string& path, std::string_view pattern, bool filename_only) {
+// With a literal every match begins with, only the lines holding it can have hits: they
+// are handed to the engine as one text of their own, and its line numbers mapped back.
+Result<std::vector<RegexSearchMatch>> search_text(std::string_view name, std::string_view text,
+                                                  std::string_view pattern, std::string_view literal) {
+  if (literal.empty()) return search_regex(name, text, pattern, false);
+  auto hits = search_regex(name, "", pattern, true);
+  if (!hits) return hits;
+  std::vector<TextLine> lines = lines_holding(text, literal);
+  if (lines.empty()) return hits;
+  std::string held;
+  for (const TextLine& line : lines) {
+    if (&line != &lines.front()) held += '\n';
+    held.append(text.substr(line.start, line.end - line.start));
+  }
+  // An empty name has no match: every match holds the literal.
+  auto text_hits = search_regex("", held, pattern, false);
+  if (!text_hits) return text_hits;
+  for (RegexSearchMatch& hit : text_hits.value()) {
+    hit.line = lines[hit.line - 1].number;
+    hits.value().push_back(std::move(hit));
+  }
+  return hits;
+}
+
+FileOutcome search_file(const std::string& path, std::string_view pattern, std::string_view literal,
+                        bool filename_only) {
   std::string text;
   if (!filename_only) {
     auto file = read_text_file(path);
     if (!file) return {};  // unreadable files are skipped
     text = std::move(file.value().content);
   }
-  auto hits = search_regex(base_name(path), text, pattern, filename_only);
+  auto hits = filename_only ? search_regex(base_name(path), text, pattern, true)
+                            : search_text(base_name(path), text, pattern, literal);
   if (!hits) return {{}, hits.error()};
   return {std::move(hits.value()), std::nullopt};
 }
@@ -41,14 +68,15 @@ class OrderedRun {
  public:
   OrderedRun(const std::vector<std::string>& files, std::string pattern, bool filename_only,
              const std::atomic<bool>& cancelled)
-      : files_(files), pattern_(std::move(pattern)), filename_only_(filename_only), cancelled_(cancelled),
+      : files_(files), pattern_(std::move(pattern)), literal_(required_literal(pattern_)),
+        filename_only_(filename_only), cancelled_(cancelled),
         outcomes_(files.size()), done_(files.size()) {}
 
   void work() {
     for (;;) {
       std::size_t i = next_.fetch_add(1);
       if (i >= files_.size() || stopped()) return;
-      FileOutcome outcome = search_file(files_[i], pattern_, filename_only_);
+      FileOutcome outcome = search_file(files_[i], pattern_, literal_, filename_only_);
       std::lock_guard<std::mutex> lock(mutex_);
       if (outcome.failure) failed_ = true;
       outcomes_[i] = std::move(outcome);
@@ -93,6 +121,7 @@ class OrderedRun {
 
   const std::vector<std::string>& files_;
   const std::string pattern_;
+  const std::string literal_;
   const bool filename_only_;
   const std::atomic<bool>& cancelled_;
   std::atomic<std::size_t> next_{0};

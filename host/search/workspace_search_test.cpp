@@ -143,6 +143,37 @@ TEST(WorkspaceSearchOrder, ACancelledSearchStopsAndFails) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(WorkspaceSearchPrefilter, FindsWhatTheEngineFindsInTheWholeText) {
+  // Lines with and without the leading literal, in several cases, with line ends of both kinds.
+  std::string text;
+  const char* pieces[] = {"Marlune here", "marline", "MARLUNE\r", "marl", "nothing", "", "x marlunes marlune",
+                          "mar lune", "émarlune", "marlune😀 marline"};
+  for (int i = 0; i < 300; ++i) text += std::string(pieces[(i * 7) % 10]) + "\n";
+  TempDir dir;
+  write_bytes(dir.file("marlune.md"), text);
+  std::atomic<bool> cancelled{false};
+  for (const char* query : {"marl(une|ine)\\w*", "marlune", "marl", "marlune$", "marl[iu]ne s?", "ma"}) {
+    for (bool regex : {true, false}) {
+      std::vector<std::string> got;
+      auto result = search_workspace({dir.file("marlune.md")}, query, {false, regex, 1}, cancelled,
+                                     [&](const std::string&, std::vector<RegexSearchMatch>& hits) {
+                                       for (const auto& m : hits)
+                                         got.push_back(std::to_string(m.line) + ":" + std::to_string(m.match_start) + "-" +
+                                                       std::to_string(m.match_end) + ":" + m.line_text);
+                                     });
+      ASSERT_TRUE(result.ok()) << query;
+      auto whole = search_regex("marlune.md", text, regex ? std::string(query) : literal_pattern(query), false);
+      ASSERT_TRUE(whole.ok());
+      std::vector<std::string> expected;
+      for (const auto& m : whole.value())
+        expected.push_back(std::to_string(m.line) + ":" + std::to_string(m.match_start) + "-" + std::to_string(m.match_end) +
+                           ":" + m.line_text);
+      if (regex) EXPECT_FALSE(expected.empty()) << query;
+      EXPECT_EQ(got, expected) << query << (regex ? " (regex)" : " (plain)");
+    }
+  }
+}
+
 TEST(LiteralPattern, EscapesEverySymbolAndKeepsLettersAndOtherScripts) {
   EXPECT_EQ(literal_pattern("a.b"), "a\\.b");
   EXPECT_EQ(literal_pattern("(x) \\E"), "\\(x\\)\\ \\\\E");

@@ -23,3 +23,5 @@ echo "== Page Down held in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/page_keys_bench.ts
 echo "== switching the Markdown theme"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/theme_switch_bench.ts
+echo "== quick open and workspace search over 5,000 notes, beside ripgrep"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/search/workspace_search_bench.ts

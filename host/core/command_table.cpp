@@ -54,6 +54,14 @@ Dispatcher make_command_table() {
   add("unwatch_dir", {}, Inline);
   add("search_regex", {str("name"), str("text"), str("query"), boolean("filenameOnly")}, Inline);
 
+  // The workspace: its Markdown files, and searching them all.
+  add("workspace_candidates", {{"folders", ArgType::StringArray}, {"recent", ArgType::StringArray}}, Task);
+  add("search_workspace",
+      {{"folders", ArgType::StringArray}, {"recent", ArgType::StringArray}, str("query"), boolean("filenameOnly"),
+       boolean("useRegex"), {"onHits", ArgType::Channel}},
+      Task);
+  add("cancel_workspace_search", {}, Inline);
+
   // Start-up and the desktop.
   add("get_startup_file", {}, Inline);
   add("supports_in_app_update", {}, Inline);

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Dispatcher, KnowsExactlyTheHostCommands) {
   auto table = make_command_table();
-  EXPECT_EQ(table.names().size(), 36u);
+  EXPECT_EQ(table.names().size(), 39u);
   EXPECT_NE(table.find("unwatch_dir"), nullptr);
   EXPECT_EQ(table.find("unwatch_dirs"), nullptr);
   EXPECT_EQ(table.find("Read_text_file"), nullptr);

@@ -2,6 +2,7 @@
 
 #include "ai/ai_commands.h"
 #include "fs/fs_commands.h"
+#include "search/search_commands.h"
 #include "startup/startup_commands.h"
 #include "text/text_commands.h"
 
@@ -13,6 +14,7 @@ Dispatcher build_dispatcher() {
   register_text_commands(d);
   register_fs_commands(d);
   register_ai_commands(d);
+  register_search_commands(d);
   return d;
 }
 

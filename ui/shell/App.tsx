@@ -32,6 +32,7 @@ import { menuBarAccess } from './menus/menuAccess';
 import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
 import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
+import { SearchDialogsHost } from './search/SearchDialogsHost';
 import { settings } from './settings/settingsTable';
 import { useSetting, useSettings } from './settings/useSetting';
 
@@ -125,6 +126,7 @@ export function App() {
       <ToastHost />
       <DialogHost />
       <ShortcutsDialogHost />
+      <SearchDialogsHost />
       <ContextMenuHost />
     </div>
   );

@@ -14,6 +14,7 @@ import { waitForSettingsSaves } from '../settings/store';
 import { createDocumentActions } from './documentActions';
 import { defaultDocumentDeps } from './documentDeps';
 import { createDocumentStore } from './documentStore';
+import { createOpenAtLine } from './openAtLine';
 import { runEditorAction, toggleEditorMode } from './editorCommands';
 import { toastNotices } from './notices';
 import { askSaveChanges } from './saveChangesQuestion';
@@ -40,6 +41,13 @@ const deps = {
 };
 
 export const documentActions = createDocumentActions(documentStore, deps);
+
+/** Opens a file at a 1-based line (search hits); answers whether the file opened. */
+export const openFileAtLine = createOpenAtLine({
+  store: documentStore,
+  editors: documentEditors,
+  loadFile: (path) => documentActions.loadFile(path),
+});
 
 /** Mode switching and editor actions on the active document, for menus and shortcuts. */
 export const editorCommands = {

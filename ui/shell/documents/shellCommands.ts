@@ -6,7 +6,7 @@
 import type { EditorActionId } from '../../editor/actionIds';
 import { t } from '../../locales';
 import { dialogs } from '../frame/dialogService';
-import { isAnyModalOpen } from '../frame/Modal';
+import { openModalCount } from '../frame/Modal';
 import { contextMenus } from '../menus/ContextMenu';
 import type { ModalName, ShortcutHandlers } from '../menus/keyDispatcher';
 import type { MenuCommands, MenuState } from '../menus/menuTree';
@@ -14,6 +14,7 @@ import { shortcutsDialog } from '../menus/ShortcutsDialogHost';
 import { announceMode, stepZoom, toggleFullscreen } from '../menus/viewActions';
 import { currentPlatform } from '../platform';
 import { closeWindow } from '../platformServices';
+import { searchDialogs } from '../search/searchDialogs';
 import { currentLanguage, setLanguage } from '../settings/language';
 import { setMarkdownTheme } from '../settings/markdownTheme';
 import { settings } from '../settings/settingsTable';
@@ -25,11 +26,9 @@ import { toastNotices } from './notices';
 /** Menu entries (and shortcut actions) of features that come later. */
 export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
   'openFolder',
-  'quickOpen',
   'settings',
   'themeSettings',
   'toggleSidebar',
-  'globalSearch',
   'sidebarFiles',
   'sidebarOutline',
   'sidebarRecent',
@@ -59,13 +58,13 @@ export const menuCommands: MenuCommands = {
   reopenClosed: () => void documentActions.handleReopenClosed(),
   save: () => void documentActions.saveTab(),
   saveAs: () => void documentActions.saveAs(),
-  quickOpen: nothing,
+  quickOpen: () => searchDialogs.show('quickOpen'),
   exportHtml: () => void exportActions.exportHtml(),
   exportPdf: () => void exportActions.exportPdf(),
   openSettings: nothing,
   runEditorAction: (id: EditorActionId) => editorCommands.runEditorAction(id),
   toggleSidebar: nothing,
-  globalSearch: nothing,
+  globalSearch: () => searchDialogs.show('workspaceSearch'),
   showPreview: () => documentStore.setMode(documentStore.getActive().id, 'preview'),
   toggleEditorMode: () => editorCommands.toggleEditorMode(),
   toggleFocusMode,
@@ -87,11 +86,11 @@ export const shortcutHandlers: ShortcutHandlers = {
   saveAs: menuCommands.saveAs,
   closeFile: menuCommands.closeFile,
   reopenClosed: menuCommands.reopenClosed,
-  quickOpen: nothing,
+  quickOpen: menuCommands.quickOpen,
   settings: nothing,
   find: nothing,
   findReplace: nothing,
-  globalSearch: nothing,
+  globalSearch: menuCommands.globalSearch,
   toggleSidebar: nothing,
   toggleMode: menuCommands.toggleEditorMode,
   focusMode: toggleFocusMode,
@@ -105,7 +104,9 @@ export const shortcutHandlers: ShortcutHandlers = {
 /** The modals open now, as the dispatcher wants to know them. An open context menu takes the keys too. */
 export function openModals(): ModalName[] {
   const open: ModalName[] = [];
-  if (isAnyModalOpen()) open.push('confirm');
+  const search = searchDialogs.current();
+  if (search) open.push(search);
+  if (openModalCount() > (search ? 1 : 0)) open.push('confirm');
   if (contextMenus.current()) open.push('contextMenu');
   return open;
 }

@@ -13,6 +13,11 @@ export function isAnyModalOpen(): boolean {
   return openModals.length > 0;
 }
 
+/** How many modal dialogs built on `Modal` are shown. */
+export function openModalCount(): number {
+  return openModals.length;
+}
+
 /** Props of `Modal`. */
 export interface ModalProps {
   /** The dialog's cancel: a backdrop click and Escape call it. */

@@ -17,6 +17,8 @@ import {
   type RegexSearchMatch,
   type TextEncoding,
   type TextFileContent,
+  type WorkspaceSearchHit,
+  type WorkspaceSearchSummary,
 } from './records';
 
 export { getStartupFile } from './startupFile';
@@ -153,6 +155,44 @@ export function moveFileToDir(src: string, destDir: string): Promise<string> {
 /** Regular-expression search in one file's name (`filenameOnly`) or text. */
 export function searchRegex(name: string, text: string, query: string, filenameOnly: boolean): Promise<RegexSearchMatch[]> {
   return call<RegexSearchMatch[]>('search_regex', { name, text, query, filenameOnly });
+}
+
+/** The Markdown files of the workspace folders (breadth first, each folder in turn), then the recent ones. */
+export function workspaceCandidates(folders: readonly string[], recent: readonly string[]): Promise<string[]> {
+  return call<string[]>('workspace_candidates', { folders: [...folders], recent: [...recent] });
+}
+
+/** What a workspace search looks for and where. */
+export interface WorkspaceSearchRequest {
+  folders: readonly string[];
+  recent: readonly string[];
+  /** Used as given (trimmed by the caller). */
+  query: string;
+  filenameOnly: boolean;
+  useRegex: boolean;
+}
+
+/**
+ * Searches the workspace's Markdown files; hits arrive in batches, in the files' order,
+ * before the answer. A newer search of the page, or `cancelWorkspaceSearch`, makes this
+ * one fail with "search_cancelled"; an expression the host refuses fails "invalid_regex".
+ */
+export function searchWorkspace(
+  request: WorkspaceSearchRequest,
+  onHits: (hits: WorkspaceSearchHit[]) => void,
+): Promise<WorkspaceSearchSummary> {
+  const onMessage = (message: { hits: WorkspaceSearchHit[] }) => onHits(message.hits);
+  return call<WorkspaceSearchSummary>('search_workspace', {
+    ...request,
+    folders: [...request.folders],
+    recent: [...request.recent],
+    onHits: new Channel(onMessage),
+  });
+}
+
+/** Stops the page's running workspace search, if any. */
+export async function cancelWorkspaceSearch(): Promise<void> {
+  await call<null>('cancel_workspace_search');
 }
 
 // ---- Watching ----

@@ -30,6 +30,17 @@ export interface RegexSearchMatch {
   matchEnd: number;
 }
 
+/** A hit of the workspace search: a `RegexSearchMatch` in the file at `path`. */
+export interface WorkspaceSearchHit extends RegexSearchMatch {
+  path: string;
+}
+
+/** The end of a workspace search: how many files it searched and how many hits it sent. */
+export interface WorkspaceSearchSummary {
+  files: number;
+  hits: number;
+}
+
 /** A generation request for `generate_ai_text`. */
 export interface AiGenerateRequest {
   provider: string;

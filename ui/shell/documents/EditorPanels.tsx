@@ -12,7 +12,9 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
-import { localFileUrl } from '../platformServices';
+import { localFileUrl, readClipboardText, writeClipboardText } from '../platformServices';
+import { pendingImages } from '../assets';
+import { toasts } from '../frame/toastService';
 import { followDocumentLink } from './documentLinks';
 import { useMemo } from 'preact/hooks';
 
@@ -33,6 +35,10 @@ function editorServices(actions: DocumentActions) {
   return {
     showContextMenu: contextMenus.show,
     localFileUrl,
+    pendingImages,
+    readClipboardText,
+    writeClipboardText,
+    showMessage: (text: string) => toasts.show(text, 'info'),
     openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
   };
 }

@@ -1,0 +1,21 @@
+/**
+ * The document asset folder wired to the host's file commands and the program's one
+ * pending-image registry. `deleteDocumentWithOrphans` is what the sidebar's delete calls.
+ */
+import { copyFileToDir, createDir, listDir, readTextFileContent, removePath, writeBinary } from '../host/commands';
+import { createAssetOperations } from './assetOperations';
+import { pendingImages } from './pendingImages';
+
+export const assetOperations = createAssetOperations(
+  { listDir, createDir, copyFileToDir, removePath, writeBinary, readTextFile: readTextFileContent },
+  pendingImages,
+);
+
+/** Deletes a document file, then the asset images no other document beside it refers to. */
+export const deleteDocumentWithOrphans = assetOperations.deleteDocumentWithOrphans;
+
+export { pendingImages };
+export * from './assetPaths';
+export * from './assetReferences';
+export type { PendingImageCopy, PendingImageRegistry } from './pendingImages';
+export type { AssetOperations, CopiedAssets, WrittenImage } from './assetOperations';

@@ -2,8 +2,20 @@
  * The document asset folder wired to the host's file commands and the program's one
  * pending-image registry. `deleteDocumentWithOrphans` is what the sidebar's delete calls.
  */
-import { copyFileToDir, createDir, listDir, readTextFileContent, removePath, writeBinary } from '../host/commands';
+import {
+  copyFileToDir,
+  copyFileToDirOverwrite,
+  copyFileToDirStrict,
+  createDir,
+  listDir,
+  readTextFile,
+  readTextFileContent,
+  removePath,
+  writeBinary,
+  writeTextFile,
+} from '../host/commands';
 import { createAssetOperations } from './assetOperations';
+import { createDocumentRelocation } from './documentRelocation';
 import { pendingImages } from './pendingImages';
 
 export const assetOperations = createAssetOperations(
@@ -19,3 +31,10 @@ export * from './assetPaths';
 export * from './assetReferences';
 export type { PendingImageCopy, PendingImageRegistry } from './pendingImages';
 export type { AssetOperations, CopiedAssets, WrittenImage } from './assetOperations';
+
+/** Moving and copying documents with their images (the workspace tree's paste and drop). */
+export const documentRelocation = createDocumentRelocation(
+  { readTextFile, writeTextFile, copyFileToDir, copyFileToDirStrict, copyFileToDirOverwrite, removePath },
+  assetOperations,
+);
+export type { NameConflictPolicy } from './documentRelocation';

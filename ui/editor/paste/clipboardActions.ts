@@ -31,7 +31,8 @@ async function ignoringFailure(step: () => Promise<void> | void): Promise<void> 
   }
 }
 
-function insertText(view: EditorView, text: string): void {
+/** Replaces the main selection by pasted `text`, the cursor after it, scrolled into view. */
+export function replaceSelection(view: EditorView, text: string): void {
   const { from, to } = view.state.selection.main;
   view.dispatch({
     changes: { from, to, insert: text },
@@ -59,7 +60,7 @@ export function clipboardActions(access: ClipboardAccess): EditorActionHandlerMa
   function paste(view: EditorView): boolean {
     view.contentDOM.focus();
     void access.readText().then(
-      (text) => insertText(view, text),
+      (text) => replaceSelection(view, text),
       () => undefined,
     );
     return true;

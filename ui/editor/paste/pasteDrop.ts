@@ -6,6 +6,7 @@
 import type { Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 
+import { replaceSelection } from './clipboardActions';
 import { collapseSpace, htmlToMarkdown, visibleTextOf } from './htmlToMarkdown';
 import { extensionOfMime, extensionOfName, insertImage, type ImageKeeper } from './imageInsertion';
 
@@ -52,16 +53,6 @@ function imageItem(data: DataTransfer): File | null {
 
 function hasImageFile(data: DataTransfer): boolean {
   return Array.from(data.items ?? []).some((item) => item.kind === 'file' && item.type.startsWith('image/'));
-}
-
-function replaceSelection(view: EditorView, text: string): void {
-  const { from, to } = view.state.selection.main;
-  view.dispatch({
-    changes: { from, to, insert: text },
-    selection: { anchor: from + text.length },
-    scrollIntoView: true,
-    userEvent: 'input.paste',
-  });
 }
 
 /** The paste, drop and plain-paste key handlers. */

@@ -52,7 +52,8 @@ export interface CopiedAssets {
   undo(): Promise<void>;
 }
 
-async function ignoringFailure(step: () => Promise<unknown>): Promise<void> {
+/** Runs an undo or clean-up step whose failure must not fail the operation it serves. */
+export async function ignoringFailure(step: () => Promise<unknown>): Promise<void> {
   try {
     await step();
   } catch {

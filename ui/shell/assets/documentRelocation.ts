@@ -5,7 +5,7 @@
  */
 import type { TextEncoding } from '../host/records';
 import { folderOf, lastSegment, sameAssetPath } from './assetPaths';
-import type { AssetOperations, CopiedAssets } from './assetOperations';
+import { ignoringFailure, type AssetOperations, type CopiedAssets } from './assetOperations';
 
 /** What to do when the target folder has a file of the same name. */
 export type NameConflictPolicy = 'strict' | 'overwrite' | 'rename';
@@ -25,14 +25,6 @@ export interface RelocationFileSystem {
 function sameFolder(a: string, b: string): boolean {
   const trimmed = (path: string) => (path.length > 1 ? path.replace(/[\\/]+$/, '') : path);
   return sameAssetPath(trimmed(a), trimmed(b));
-}
-
-async function ignoringFailure(step: () => Promise<unknown>): Promise<void> {
-  try {
-    await step();
-  } catch {
-    // Undo and clean-up steps never fail the operation they serve.
-  }
 }
 
 /** Relocates documents with `fs`, their images with `assets`. */

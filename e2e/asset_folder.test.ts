@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type FakePortal, startFakePortal } from './desktop';
+import { type FakePortal, holdClipboard, startFakePortal } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -220,5 +220,55 @@ describe('the document asset folder', () => {
     await save();
     const taken = join(home.root, 'taken');
     await waitFor(() => existsSync(join(taken, third)), 'the pending image was lost');
+  });
+});
+
+describe('pasting from the desktop clipboard', () => {
+  let clipboard: { stop(): void } | undefined;
+  afterAll(() => clipboard?.stop());
+
+  async function hold(contents: Record<string, string | Buffer>): Promise<void> {
+    clipboard?.stop();
+    clipboard = await holdClipboard(contents);
+  }
+
+  /** The active editor's lines, read in source mode. */
+  async function sourceText(): Promise<string> {
+    return editor.browser.execute(() => {
+      const panel = [...document.querySelectorAll<HTMLElement>('.editor-panel')].find((p) => !p.hidden);
+      return [...(panel?.querySelectorAll('.cm-line') ?? [])].map((line) => line.textContent ?? '').join('\n');
+    });
+  }
+
+  /** Waits for the source text to become `expected`; a failure shows what it was last. */
+  async function expectSource(expected: string): Promise<void> {
+    await editor.browser.waitUntil(async () => (await sourceText()) === expected, { timeout: 15000 }).catch(() => undefined);
+    expect(JSON.stringify(await sourceText())).toBe(JSON.stringify(expected));
+  }
+
+  it('pastes rich text as Markdown, and as plain text by Ctrl+Shift+V and the Edit menu', async () => {
+    await editor.browser.keys(['Control', 'n']);
+    await editor.browser.keys(['Control', '/']);
+    await waitFor(async () => (await editor.browser.execute(() => document.querySelector('.statusbar__mode')?.textContent ?? '')).includes('Source'), 'no source mode');
+    await hold({ 'text/html': '<meta charset="utf-8"><p>One <b>bold</b> word</p>', 'text/plain;charset=utf-8': 'One bold word' });
+
+    await editor.browser.keys(['Control', 'v']);
+    await expectSource('One **bold** word');
+
+    await editor.browser.keys(['Enter']);
+    await editor.browser.keys(['Control', 'Shift', 'v']);
+    await expectSource('One **bold** word\nOne bold word');
+
+    await editor.browser.keys(['Enter']);
+    await (await editor.browser.$('[data-menu="edit"]')).click();
+    await (await editor.browser.$('[data-menu-id="paste"]')).click();
+    await expectSource('One **bold** word\nOne bold word\nOne bold word');
+  });
+
+  it('pastes a screenshot from the clipboard as a pending image on a line of its own', async () => {
+    await hold({ 'image/png': solidPng(30, 20, [0, 160, 80]) });
+    await editor.browser.keys(['Control', 'v']);
+    await editor.browser.waitUntil(async () => /!\[\]\(\.marlune-assets\/image-[0-9a-f-]+\.png\)/.test(await sourceText()), { timeout: 15000 }).catch(() => undefined);
+    expect(await sourceText()).toMatch(/^One \*\*bold\*\* word\nOne bold word\nOne bold word\n!\[\]\(\.marlune-assets\/image-[0-9a-f-]+\.png\)\n$/);
   });
 });

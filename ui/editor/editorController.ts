@@ -98,6 +98,7 @@ export class EditorController implements EditorHandle {
       pasteDrop: {
         images: () => this.imageKeeper(),
         openMarkdown: () => this.props.onOpenMarkdown,
+        readClipboardImage: () => this.services.readClipboardImage,
       },
       clipboard: {
         readText: () => (this.services.readClipboardText ?? (() => navigator.clipboard.readText()))(),

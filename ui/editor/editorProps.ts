@@ -56,6 +56,8 @@ export interface EditorServices {
    * finds them. Default: none, images are not pasted.
    */
   pendingImages?: PendingImageStore;
+  /** The desktop clipboard's image as PNG bytes, or null. Default: none, screenshots do not paste. */
+  readClipboardImage?: () => Promise<Uint8Array | null>;
   /** Shows an informational notice. Default: none. */
   showMessage?: (text: string) => void;
   /** Translates a locale key. Default: the locale tables in the `locale` language. */

@@ -10,6 +10,7 @@ const CASES: Array<[string, string, string]> = [
   ['tags kept as HTML', '<u>u</u><sup>2</sup><sub>i</sub><kbd>Ctrl</kbd>', '<u>u</u><sup>2</sup><sub>i</sub><kbd>Ctrl</kbd>'],
   ['headings and paragraphs', '<h2> Title </h2><div>one</div><p>two<br>three</p>', '## Title\n\none\n\ntwo\nthree'],
   ['text is not escaped', '<p>a*b_c</p>', 'a*b_c'],
+  ['no-break spaces become spaces', '<p>One&nbsp;<b>bold</b>&nbsp;word</p>', 'One **bold** word'],
   ['inline code', '<code>a</code> <code>x`y</code> <code>`z</code>', '`a` ``x`y`` `` `z ``'],
   [
     'a code block with a language and a fence inside',
@@ -48,9 +49,10 @@ describe('HTML to Markdown', () => {
   });
 });
 
-describe('HTML that shows the plain text', () => {
+describe('HTML that says no more than the plain text', () => {
   it.each([
-    ['<p>Hello   <b>world</b></p>', 'Hello world\n', true],
+    ['<div><span style="color:red">let</span>   x = 1;</div>', 'let x = 1;\n', true],
+    ['<p>One <b>bold</b> word</p>', 'One bold word', false],
     ['<p>Hello <b>world</b></p>', 'Hello there', false],
     ['', 'text', false],
     ['<p>x</p>', '', false],

@@ -1,6 +1,7 @@
 /**
  * Rich text from the clipboard as Markdown: the body of the parsed HTML converted node by
- * node. Text is taken as it stands (no escaping); unknown elements give their content.
+ * node. Text is taken as it stands (no escaping; no-break spaces as spaces); unknown elements
+ * give their content.
  */
 
 const ELEMENT_NODE = 1;
@@ -159,7 +160,9 @@ function element(node: Element, depth: number): string {
 }
 
 function convert(node: Node, depth: number): string {
-  if (node.nodeType === TEXT_NODE) return node.textContent ?? '';
+  // The web view serialises copied markup with no-break spaces beside inline elements;
+  // in Markdown they would be invisible characters the user never typed.
+  if (node.nodeType === TEXT_NODE) return (node.textContent ?? '').replace(/\u00a0/g, ' ');
   if (node.nodeType === ELEMENT_NODE) return element(node as Element, depth);
   return '';
 }
@@ -168,11 +171,6 @@ function convert(node: Node, depth: number): string {
 export function htmlToMarkdown(html: string, parser: DOMParser = new DOMParser()): string {
   const body = parser.parseFromString(html, 'text/html').body;
   return body ? inner(body, 0).trim() : '';
-}
-
-/** The visible text of an HTML text: the body's text with white space collapsed, trimmed. */
-export function visibleTextOf(html: string, parser: DOMParser = new DOMParser()): string {
-  return collapseSpace(parser.parseFromString(html, 'text/html').body?.textContent ?? '');
 }
 
 /** Every run of white space as one space, trimmed. */

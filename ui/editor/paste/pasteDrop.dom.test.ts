@@ -53,15 +53,16 @@ const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 describe('pasting', () => {
   it('turns rich text into Markdown with the cursor after it', () => {
     const { editor } = withImages('a|b');
-    const event = dispatch(editor.view.contentDOM, 'paste', transfer({ 'text/html': '<p>One <b>bold</b> word</p>', 'text/plain': 'One bold' }));
+    const event = dispatch(editor.view.contentDOM, 'paste', transfer({ 'text/html': '<p>One <b>bold</b> word</p>', 'text/plain': 'One bold word' }));
     expect(event.defaultPrevented).toBe(true);
     expect(cursorDoc(editor.view.state)).toBe('aOne **bold** word|b');
   });
 
-  it('leaves HTML that shows the same text to the plain paste', () => {
+  it('leaves HTML that says no more than the plain text to the plain paste', () => {
     const { editor } = withImages('|');
-    dispatch(editor.view.contentDOM, 'paste', transfer({ 'text/html': '<em>a  b</em>', 'text/plain': 'a b' }));
-    expect(editor.view.state.doc.toString()).toBe('a b');
+    const plain = 'let  x = 1;\n  done();';
+    dispatch(editor.view.contentDOM, 'paste', transfer({ 'text/html': '<div><span>let</span>  x = 1;</div><div>done();</div>', 'text/plain': plain }));
+    expect(editor.view.state.doc.toString()).toBe(plain);
   });
 
   it('leaves the paste after Ctrl+Shift+V to the plain paste', () => {
@@ -88,6 +89,21 @@ describe('pasting', () => {
     expect(image.relPath).toMatch(/^\.marlune-assets\/image-[0-9a-f-]+\.png$/);
     expect(cursorDoc(editor.view.state)).toBe(after.replace('PATH', image.relPath));
     expect(messages).toEqual(['Image inserted; it will be written to the Marlune asset directory when you save']);
+  });
+
+  it('asks the desktop clipboard for an image when the paste event carries nothing', async () => {
+    const readClipboardImage = vi.fn(async () => new Uint8Array([1, 2]));
+    const registered: string[] = [];
+    const editor = mountEditor('|', {
+      services: { readClipboardImage, pendingImages: { register: (relPath) => (registered.push(relPath), 'blob:1'), displayUrl: () => null } },
+    });
+    expect(dispatch(editor.view.contentDOM, 'paste', transfer({})).defaultPrevented).toBe(true);
+    await settled();
+    expect(registered).toEqual([expect.stringMatching(/^\.marlune-assets\/image-.+\.png$/)]);
+    expect(editor.view.state.doc.toString()).toBe(`![](${registered[0]})\n`);
+    // A paste with text does not ask.
+    dispatch(editor.view.contentDOM, 'paste', transfer({ 'text/plain': 'x' }));
+    expect(readClipboardImage).toHaveBeenCalledTimes(1);
   });
 
   it('does not take an image over the text that comes with it', async () => {

@@ -7,13 +7,18 @@ import type { Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 
 import { replaceSelection } from './clipboardActions';
-import { collapseSpace, htmlToMarkdown, visibleTextOf } from './htmlToMarkdown';
+import { collapseSpace, htmlToMarkdown } from './htmlToMarkdown';
 import { extensionOfMime, extensionOfName, insertImage, type ImageKeeper } from './imageInsertion';
 
 /** What paste and drop need from the editor's surroundings, read when an event comes. */
 export interface PasteDropConfig {
   /** Where images go; null when this editor cannot keep images. */
   images(): ImageKeeper | null;
+  /**
+   * The desktop clipboard's image as PNG bytes (null: none), for a paste event that carries
+   * nothing: the web view does not hand a copied screenshot to the page.
+   */
+  readClipboardImage(): (() => Promise<Uint8Array | null>) | undefined;
   /** Opens a dropped Markdown file (its text and the path when the web view gives one). */
   openMarkdown(): ((text: string, path: string | null) => void) | undefined;
 }
@@ -24,9 +29,14 @@ const PLAIN_PASTE_WINDOW_MS = 500;
 const MARKDOWN_FILE = /\.(md|markdown|txt)$/i;
 const IMAGE_FILE = /\.(png|jpe?g|gif|webp|svg)$/i;
 
-/** Whether HTML and plain text show the same text. */
+/**
+ * Whether HTML says no more than the plain text beside it: its Markdown is that text (white
+ * space aside). A bold word copied from a web page has the same visible text as its plain
+ * form, but not the same Markdown, so it pastes as Markdown; an editor's coloured code
+ * pastes as its plain text.
+ */
 export function sameText(html: string, plain: string): boolean {
-  return html !== '' && plain !== '' && visibleTextOf(html) === collapseSpace(plain);
+  return html !== '' && plain !== '' && collapseSpace(htmlToMarkdown(html)) === collapseSpace(plain);
 }
 
 async function readBytes(file: File): Promise<Uint8Array | null> {
@@ -67,6 +77,7 @@ export function pasteAndDrop(config: PasteDropConfig): Extension {
     }
     const data = event.clipboardData;
     if (!data) return false;
+    if (data.types.length === 0) return pasteDesktopImage(event, view);
     const html = data.getData('text/html').trim();
     const plain = data.getData('text/plain');
     const imagePaste = hasImageFile(data) && plain.trim() === '';
@@ -84,6 +95,20 @@ export function pasteAndDrop(config: PasteDropConfig): Extension {
     if (!file) return false;
     event.preventDefault();
     insertFile(view, keeper, file, extensionOfMime(file.type));
+    return true;
+  }
+
+  function pasteDesktopImage(event: ClipboardEvent, view: EditorView): boolean {
+    const keeper = config.images();
+    const read = config.readClipboardImage();
+    if (!keeper || !read) return false;
+    event.preventDefault();
+    void read().then(
+      (bytes) => {
+        if (bytes) insertImage(view, keeper, bytes, 'png', 'image/png');
+      },
+      () => undefined,
+    );
     return true;
   }
 

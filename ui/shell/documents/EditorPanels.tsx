@@ -12,7 +12,7 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
-import { localFileUrl, readClipboardText, writeClipboardText } from '../platformServices';
+import { localFileUrl, readClipboardImage, readClipboardText, writeClipboardText } from '../platformServices';
 import { pendingImages } from '../assets';
 import { toasts } from '../frame/toastService';
 import { followDocumentLink } from './documentLinks';
@@ -37,6 +37,7 @@ function editorServices(actions: DocumentActions) {
     localFileUrl,
     pendingImages,
     readClipboardText,
+    readClipboardImage,
     writeClipboardText,
     showMessage: (text: string) => toasts.show(text, 'info'),
     openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),

@@ -81,8 +81,20 @@ function assetNames(folder: string): string[] {
   return existsSync(assets) ? readdirSync(assets).sort() : [];
 }
 
-function toastText(): Promise<string> {
-  return editor.browser.execute(() => document.querySelector('.toast')?.textContent ?? '');
+/** Starts keeping the text of every toast shown from now on (a toast goes after a while). */
+function recordToasts(): Promise<unknown> {
+  return editor.browser.execute(() => {
+    const shown: string[] = [];
+    (window as unknown as { shownToasts: string[] }).shownToasts = shown;
+    new MutationObserver(() => {
+      const text = document.querySelector('.toast')?.textContent ?? '';
+      if (text && shown[shown.length - 1] !== text) shown.push(text);
+    }).observe(document.body, { childList: true, subtree: true, characterData: true });
+  });
+}
+
+function shownToasts(): Promise<string[]> {
+  return editor.browser.execute(() => (window as unknown as { shownToasts: string[] }).shownToasts);
 }
 
 /**
@@ -145,6 +157,7 @@ describe('the document asset folder', () => {
   let first = '';
 
   it('shows a pasted image in the live preview from memory and writes it on save', async () => {
+    await recordToasts();
     const bytes = await pasteImage('#d04020');
     first = await newImageLink();
     await waitFor(
@@ -157,7 +170,7 @@ describe('the document asset folder', () => {
         }, first),
       'the pasted image did not show',
     );
-    expect(await toastText()).toContain('Image inserted');
+    expect(await shownToasts()).toContain('Image inserted; it will be written to the Marlune asset directory when you save');
     await saveShot(editor, 'asset-folder-pasted-image');
     expect(assetNames(dir)).toEqual(['p.png']);
 
@@ -213,7 +226,7 @@ describe('the document asset folder', () => {
     await pasteImage('#20a040');
     const third = await newImageLink([first]);
     await saveAs(join(blocked, 'd.md'));
-    await waitFor(async () => (await toastText()).includes('d.md'), 'no failure was shown');
+    await waitFor(async () => (await shownToasts()).some((text) => text.includes('Could not save “d.md”')), 'no failure was shown');
     expect(assetNames(blocked)).toEqual([]);
     expect(readdirSync(blocked)).toEqual(expect.not.arrayContaining([third]));
     // The image is still pending: a save in place writes it.

@@ -16,6 +16,7 @@ import {
 } from '../host/commands';
 import { createAssetOperations } from './assetOperations';
 import { createDocumentRelocation } from './documentRelocation';
+import { createDraftSaving } from './recoveredDraft';
 import { pendingImages } from './pendingImages';
 
 export const assetOperations = createAssetOperations(
@@ -38,3 +39,9 @@ export const documentRelocation = createDocumentRelocation(
   assetOperations,
 );
 export type { NameConflictPolicy } from './documentRelocation';
+
+/** Saving a restored document under a new path with its images (session recovery). */
+export const draftSaving = createDraftSaving({ writeBinary, writeTextFile, removePath }, assetOperations, () =>
+  typeof crypto.randomUUID === 'function' ? crypto.randomUUID() : `${Date.now()}`,
+);
+export type { RecoveredDraft, SavedDraft } from './recoveredDraft';

@@ -68,7 +68,9 @@ export function clipboardActions(access: ClipboardAccess): EditorActionHandlerMa
 
   return {
     copy(view) {
-      const page = access.pageSelectionText(view);
+      // Text selected inside a preview block is a page selection only; the editor's own
+      // selection copies as its Markdown, as Ctrl+C does, not as the rendered text.
+      const page = view.state.selection.main.empty ? access.pageSelectionText(view) : null;
       if (page !== null) {
         void ignoringFailure(() => access.writeText(page));
         view.contentDOM.focus();

@@ -146,6 +146,26 @@ describe('clipboard commands', () => {
     expect(editor.view.state.doc.toString()).toBe('a<b>plain</b><b>plain</b>d');
   });
 
+  it('copy takes a selection inside a preview block as shown, the editor selection as Markdown', async () => {
+    const writeClipboardText = vi.fn();
+    const editor = mountEditor('a«**b**»c', { services: { writeClipboardText } });
+    document.execCommand = () => false;
+    /** Selects text shown inside the content, as in a rendered table. */
+    const selectShown = () => {
+      const shown = document.createElement('span');
+      shown.textContent = 'cell text';
+      editor.view.contentDOM.appendChild(shown);
+      document.getSelection()!.selectAllChildren(shown);
+    };
+    selectShown();
+    editor.controller.runAction('copy');
+    expect(writeClipboardText).toHaveBeenLastCalledWith('**b**');
+    editor.view.dispatch({ selection: { anchor: 0 } });
+    selectShown();
+    editor.controller.runAction('copy');
+    expect(writeClipboardText).toHaveBeenLastCalledWith('cell text');
+  });
+
   it('cut falls back to writing the selection and deleting it when the web view refuses', async () => {
     const writeClipboardText = vi.fn();
     const editor = mountEditor('a«bc»d', { services: { writeClipboardText } });

@@ -5,7 +5,8 @@
  * test display, a user's keyboard, and a browser without network that opens exported pages.
  */
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { appendFileSync, chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { appendFileSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -199,4 +200,30 @@ export function viewHtmlOffline(
       else fail(new Error(`the offline viewer failed (${signal ?? `status ${status}`}): ${err.trim()}`));
     });
   });
+}
+
+/**
+ * Another program holding the desktop clipboard with `contents` (by media type), as a
+ * browser does after a copy, until `stop`.
+ */
+export async function holdClipboard(contents: Record<string, string | Buffer>): Promise<{ stop(): void }> {
+  const folder = mkdtempSync(join(tmpdir(), 'marlune-clipboard-'));
+  const args = Object.entries(contents).map(([mime, data], n) => {
+    const file = join(folder, String(n));
+    writeFileSync(file, data);
+    return `${mime}=${file}`;
+  });
+  const child = spawn(PYTHON, [join(TOOLS, 'clipboard_owner.py'), ...args], { stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise<void>((ready, fail) => {
+    child.stdout!.on('data', (chunk: Buffer) => {
+      if (chunk.toString().includes('ready')) ready();
+    });
+    child.once('exit', (code) => fail(new Error(`the clipboard owner ended (${code})`)));
+  });
+  return {
+    stop: () => {
+      child.kill();
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
 }

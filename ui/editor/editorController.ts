@@ -15,6 +15,8 @@ import { runEditorAction, type EditorActionHandlerMap, type EditorActionOutcome 
 import { editorExtensions } from './editorExtensions';
 import { editorFeatures, type EditorFeatures } from './editorFeatures';
 import { openPreviewLink } from './livePreview/linkOpener';
+import { documentExecCommand } from './paste/clipboardActions';
+import type { ImageKeeper } from './paste/imageInsertion';
 import type { PreviewEnvironment } from './livePreview/previewEnvironment';
 import { refreshPreview, toggledMode, type EditorMode } from './editorMode';
 import type { EditorHandle, EditorProps, EditorServices } from './editorProps';
@@ -91,7 +93,20 @@ export class EditorController implements EditorHandle {
     props: EditorProps,
   ) {
     this.props = props;
-    this.features = editorFeatures(this.previewEnvironment());
+    this.features = editorFeatures({
+      preview: this.previewEnvironment(),
+      pasteDrop: {
+        images: () => this.imageKeeper(),
+        openMarkdown: () => this.props.onOpenMarkdown,
+        readClipboardImage: () => this.services.readClipboardImage,
+      },
+      clipboard: {
+        readText: () => (this.services.readClipboardText ?? (() => navigator.clipboard.readText()))(),
+        writeText: (text) => (this.services.writeClipboardText ?? ((t: string) => navigator.clipboard.writeText(t)))(text),
+        pageSelectionText: (view) => pageSelectionTextIn(view.contentDOM),
+        execCommand: documentExecCommand,
+      },
+    });
     this.readOnly = props.readOnly ?? false;
     const requested = props.mode ?? 'preview';
     // Read-only documents always show the preview.
@@ -157,7 +172,22 @@ export class EditorController implements EditorHandle {
         return convert ? convert(path) : Promise.reject(new Error('no local-file conversion'));
       },
       openLink: (view, target, filePath) => openPreviewLink(view, target, filePath, this.services.openLink),
+      pendingImageUrl: (target) => this.services.pendingImages?.displayUrl(target) ?? null,
     };
+  }
+
+  /** Where this document's pasted images go, or null without a pending-image store. */
+  private imageKeeper(): ImageKeeper | null {
+    const store = this.services.pendingImages;
+    if (!store) return null;
+    return {
+      register: (relPath, bytes, mime) => store.register(relPath, bytes, mime, this.props.documentId),
+      announce: () => this.services.showMessage?.(this.translateKey('toast.imagePending')),
+    };
+  }
+
+  private translateKey(key: string): string {
+    return this.services.translate?.(key) ?? translate(this.props.locale ?? 'zh', key);
   }
 
   private get services(): EditorServices {

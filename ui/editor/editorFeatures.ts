@@ -10,6 +10,9 @@ import { livePreview } from './livePreview';
 import { previewKeyBindings } from './livePreview/previewKeys';
 import { pendingFences } from './livePreview/pendingFences';
 import type { PreviewEnvironment } from './livePreview/previewEnvironment';
+import { editorActionHandlers } from './editorActions';
+import { clipboardActions, type ClipboardAccess } from './paste/clipboardActions';
+import { pasteAndDrop, type PasteDropConfig } from './paste/pasteDrop';
 
 /** The feature extensions of one editor. */
 export interface EditorFeatures {
@@ -23,13 +26,20 @@ export interface EditorFeatures {
   features: Extension;
 }
 
-/** The features of a new editor whose live preview uses `env`. */
-export function editorFeatures(env: PreviewEnvironment): EditorFeatures {
-  const preview = livePreview(env);
+/** What the features borrow from the editor that hosts them. */
+export interface FeatureEnvironment {
+  preview: PreviewEnvironment;
+  pasteDrop: PasteDropConfig;
+  clipboard: ClipboardAccess;
+}
+
+/** The features of a new editor in `env`. */
+export function editorFeatures(env: FeatureEnvironment): EditorFeatures {
+  const preview = livePreview(env.preview);
   return {
     preview: [pendingFences(), preview.preview],
     featureBindings: previewKeyBindings(preview.field),
-    domEventHandlers: preview.domEventHandlers,
-    features: [],
+    domEventHandlers: [preview.domEventHandlers, pasteAndDrop(env.pasteDrop)],
+    features: [editorActionHandlers.of(clipboardActions(env.clipboard))],
   };
 }

@@ -49,8 +49,27 @@ export interface EditorServices {
    * given the document's file path. Default: such links do not open.
    */
   openLink?: (target: string, filePath: string | null) => void;
+  /** Reads the clipboard's text (the menu's Paste). Default: the web view's clipboard. */
+  readClipboardText?: () => Promise<string>;
+  /**
+   * Where pasted and dropped images wait for their document's save, and where the preview
+   * finds them. Default: none, images are not pasted.
+   */
+  pendingImages?: PendingImageStore;
+  /** The desktop clipboard's image as PNG bytes, or null. Default: none, screenshots do not paste. */
+  readClipboardImage?: () => Promise<Uint8Array | null>;
+  /** Shows an informational notice. Default: none. */
+  showMessage?: (text: string) => void;
   /** Translates a locale key. Default: the locale tables in the `locale` language. */
   translate?: (key: string, params?: Record<string, string | number>) => string;
+}
+
+/** The pending images an editor registers and shows. */
+export interface PendingImageStore {
+  /** Keeps an image for document `owner` under its relative path; answers its display URL. */
+  register(relPath: string, bytes: Uint8Array, mime: string, owner: string): string;
+  /** The display URL of a relative path (or a target naming it), or null. */
+  displayUrl(relPath: string): string | null;
 }
 
 /**

@@ -83,6 +83,14 @@ describe('clipboard image', () => {
   });
 });
 
+it('reads the clipboard image as PNG bytes, none as null', async () => {
+  bridge.shell.mockResolvedValueOnce('iVBORw==');
+  await expect(services.readClipboardImage()).resolves.toEqual(new Uint8Array([137, 80, 78, 71]));
+  expect(bridge.shell).toHaveBeenCalledWith('clipboard_read_image');
+  bridge.shell.mockResolvedValueOnce(null);
+  await expect(services.readClipboardImage()).resolves.toBeNull();
+});
+
 it('reads an empty clipboard as empty text', async () => {
   await expect(services.readClipboardText()).resolves.toBe('');
 });

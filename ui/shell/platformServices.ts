@@ -32,6 +32,7 @@ export const SHELL_SERVICES = {
   clipboardWriteText: 'clipboard_write_text',
   clipboardReadText: 'clipboard_read_text',
   clipboardWriteImage: 'clipboard_write_image',
+  clipboardReadImage: 'clipboard_read_image',
   openerOpen: 'opener_open',
   openerReveal: 'opener_reveal',
   autostartIsEnabled: 'autostart_is_enabled',
@@ -224,6 +225,13 @@ export function onFileDrag(handler: (event: FileDragEvent) => void): () => void 
 
 export async function writeClipboardText(text: string): Promise<void> {
   await shell(SHELL_SERVICES.clipboardWriteText, { text });
+}
+
+/** The clipboard's image as PNG bytes, or null when it holds none. */
+export async function readClipboardImage(): Promise<Uint8Array | null> {
+  const base64 = await shell<string | null>(SHELL_SERVICES.clipboardReadImage);
+  if (!base64) return null;
+  return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
 }
 
 /** The clipboard's text, or the empty string when it holds none. */

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "platform/rgba_image.h"
 #include "shell/services/service_args.h"
 
@@ -35,6 +37,25 @@ void read_text(const Json&, const std::string&, Reply reply) {
   gtk_clipboard_request_text(clipboard(), text_received_cb, new Reply(std::move(reply)));
 }
 
+void image_received_cb(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
+  std::unique_ptr<Reply> reply(static_cast<Reply*>(data));
+  if (!pixbuf) return (*reply)(Json(nullptr));
+  g_autofree gchar* png = nullptr;
+  gsize size = 0;
+  g_autoptr(GError) failure = nullptr;
+  if (!gdk_pixbuf_save_to_buffer(pixbuf, &png, &size, "png", &failure, nullptr)) {
+    return (*reply)(error(std::string("clipboard_read_image: ") + (failure ? failure->message : "no PNG")));
+  }
+  g_autofree gchar* base64 = g_base64_encode(reinterpret_cast<const guchar*>(png), size);
+  (*reply)(Json(std::string(base64)));
+}
+
+// The clipboard's image as Base64 PNG, or null when it holds none (a pasted screenshot:
+// the web view's paste event carries no image from the desktop clipboard).
+void read_image(const Json&, const std::string&, Reply reply) {
+  gtk_clipboard_request_image(clipboard(), image_received_cb, new Reply(std::move(reply)));
+}
+
 // width, height, and the pixels as Base64 RGBA, four bytes a pixel, rows top to bottom.
 void write_image(const Json& args, const std::string&, Reply reply) {
   auto width = integer_arg(args, "clipboard_write_image", "width");
@@ -61,6 +82,7 @@ void register_clipboard_services(CommandBridge& bridge) {
   bridge.add_shell_service("clipboard_write_text", write_text);
   bridge.add_shell_service("clipboard_read_text", read_text);
   bridge.add_shell_service("clipboard_write_image", write_image);
+  bridge.add_shell_service("clipboard_read_image", read_image);
 }
 
 }  // namespace marlune

@@ -40,8 +40,15 @@ export function readImage(builder: UnitBuilder, node: SyntaxNode): ImageSource {
   return { url: reference?.url ?? '', alt, title: title || reference?.title || '' };
 }
 
-/** The source an image element gets for `url`, or null when it must have none. */
-export function imageElementSource(url: string, resolved: string): { direct: string } | { local: string } | null {
+/** The display URL of a pasted image not saved yet that a target names, or null. */
+export type PendingImageUrl = (target: string) => string | null;
+
+/**
+ * The source an image element gets for `url`, or null when it must have none. A pasted
+ * image that is not saved yet shows from memory by its display URL.
+ */
+export function imageElementSource(url: string, resolved: string, pending: string | null = null): { direct: string } | { local: string } | null {
+  if (pending !== null) return { direct: pending };
   if (/^data:image\//i.test(url.trim())) return { direct: url.trim() };
   if (sanitizeUrl(url, 'image') === undefined) return null;
   if (/^https?:\/\//i.test(resolved)) return { direct: resolved };
@@ -58,6 +65,8 @@ export class ImageWidget extends RangedWidget {
     readonly inline: boolean,
     readonly localFileUrl: LocalFileUrl,
     readonly t: Translate,
+    /** The display URL of the pending image it shows, if it shows one. */
+    readonly pendingUrl: string | null = null,
   ) {
     super(from, to);
   }
@@ -69,6 +78,7 @@ export class ImageWidget extends RangedWidget {
       other.source.alt === this.source.alt &&
       other.source.title === this.source.title &&
       other.resolvedPath === this.resolvedPath &&
+      other.pendingUrl === this.pendingUrl &&
       other.inline === this.inline
     );
   }
@@ -91,7 +101,7 @@ export class ImageWidget extends RangedWidget {
     };
     image.addEventListener('load', () => view.requestMeasure());
     image.addEventListener('error', failed);
-    const source = imageElementSource(this.source.url, this.resolvedPath);
+    const source = imageElementSource(this.source.url, this.resolvedPath, this.pendingUrl);
     if (!source) queueMicrotask(failed);
     else if ('direct' in source) image.src = source.direct;
     else {
@@ -142,11 +152,12 @@ export class ImageWidget extends RangedWidget {
 }
 
 /** Decorates an image node: a block when it covers whole lines, else inline. */
-export function decorateImage(builder: UnitBuilder, node: SyntaxNode, localFileUrl: LocalFileUrl): void {
+export function decorateImage(builder: UnitBuilder, node: SyntaxNode, localFileUrl: LocalFileUrl, pendingImageUrl: PendingImageUrl = () => null): void {
   const source = readImage(builder, node);
   const resolved = resolveImagePath(builder.tables.filePath, source.url);
   const block = builder.coversWholeLines(node.from, node.to);
-  const widget = new ImageWidget(node.from, node.to, source, resolved, !block, localFileUrl, builder.tables.t);
+  const pending = source.url === '' ? null : pendingImageUrl(source.url);
+  const widget = new ImageWidget(node.from, node.to, source, resolved, !block, localFileUrl, builder.tables.t, pending);
   if (block) builder.block(node.from, node.to, widget);
   else builder.inlineWidget(node.from, node.to, widget, 'own');
 }

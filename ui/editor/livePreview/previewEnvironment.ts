@@ -17,6 +17,8 @@ export interface PreviewEnvironment {
   t(key: string, params?: Record<string, string | number>): string;
   /** The web view's URL of a local file (rejects or throws when it cannot be made). */
   localFileUrl(path: string): Promise<string> | string;
+  /** The display URL of a pasted image not saved yet that `target` names, or null. */
+  pendingImageUrl(target: string): string | null;
   /** Opens a link target of the document (web, mail, another document, a heading). */
   openLink(view: EditorView, target: string, filePath: string | null): void;
 }
@@ -26,6 +28,7 @@ export const defaultPreviewEnvironment: PreviewEnvironment = {
   filePath: () => null,
   t: (key, params) => translate('en', key, params),
   localFileUrl: (path) => Promise.reject(new Error(`no local-file conversion for ${path}`)),
+  pendingImageUrl: () => null,
   openLink: () => {},
 };
 

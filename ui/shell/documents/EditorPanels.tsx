@@ -12,7 +12,9 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
-import { localFileUrl } from '../platformServices';
+import { localFileUrl, readClipboardImage, readClipboardText, writeClipboardText } from '../platformServices';
+import { pendingImages } from '../assets';
+import { toasts } from '../frame/toastService';
 import { followDocumentLink } from './documentLinks';
 import { useMemo } from 'preact/hooks';
 import { customStyleSheet } from '../settings/customTheme';
@@ -35,6 +37,11 @@ function editorServices(actions: DocumentActions) {
     showContextMenu: contextMenus.show,
     localFileUrl,
     customStyleSheet,
+    pendingImages,
+    readClipboardText,
+    readClipboardImage,
+    writeClipboardText,
+    showMessage: (text: string) => toasts.show(text, 'info'),
     openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
   };
 }

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { TextEncoding } from '../host/records';
+import type { DocumentDeps } from './documentDeps';
 
 const bridge = vi.hoisted(() => ({
   invoke: vi.fn<(command: string, args?: Record<string, unknown>) => Promise<unknown>>(),
@@ -16,6 +17,9 @@ const { createSettings } = await import('../settings/settingsTable');
 const { createSettingsStore } = await import('../settings/store');
 const { createDocumentStore } = await import('./documentStore');
 const { createDocumentActions } = await import('./documentActions');
+const { createAssetOperations } = await import('../assets/assetOperations');
+const { createPendingImageRegistry } = await import('../assets/pendingImages');
+const { memoryFileSystem } = await import('../assets/testing/memoryFileSystem');
 
 type SaveChoice = 'save' | 'discard' | 'cancel';
 const GBK: TextEncoding = { name: 'GBK', bom: false };
@@ -45,7 +49,7 @@ function hostCommand(command: string, args: Record<string, unknown> = {}): Promi
 
 let sample: () => Promise<string>;
 
-function setup(answers: SaveChoice[] = [], dialogPath: string | null = null) {
+function setup(answers: SaveChoice[] = [], dialogPath: string | null = null, extra: Partial<DocumentDeps> = {}) {
   const store = createDocumentStore(() => 'source');
   const notices = { info: vi.fn(), success: vi.fn(), error: vi.fn() };
   const asked: string[] = [];
@@ -70,6 +74,7 @@ function setup(answers: SaveChoice[] = [], dialogPath: string | null = null) {
     today: () => '2026-01-02',
     loadSample: () => sample(),
     settings,
+    ...extra,
   });
   const errorTexts = () => notices.error.mock.calls.map(([failure]) => (failure instanceof Error ? failure.message : String(failure)));
   return { store, actions, notices, asked, destroyWindow, saveMarkdownDialog, errorTexts, settings };
@@ -421,5 +426,91 @@ describe('a tab with an outside status', () => {
     context.actions.activateFromTabBar(context.a);
     context.actions.activateFromTabBar(context.a);
     expect(context.errorTexts()).toEqual([CONFLICT, CONFLICT]);
+  });
+});
+
+describe('pasted images and the asset folder', () => {
+  const PNG = new Uint8Array([137, 80, 78, 71]);
+
+  function withAssets(dialogPath: string | null = null, files: Record<string, string | Uint8Array> = {}, answers: SaveChoice[] = []) {
+    const fs = memoryFileSystem(files);
+    const pendingImages = createPendingImageRegistry({ create: (bytes) => `blob:${bytes.length}:${Math.random()}`, release: () => undefined });
+    const operations = createAssetOperations(fs, pendingImages);
+    return { fs, pendingImages, ...setup(answers, dialogPath, { assets: { operations, pendingImages } }) };
+  }
+
+  it('writes the images the text refers to beside the file on save, then forgets them', async () => {
+    const { fs, pendingImages, store, actions } = withAssets();
+    const id = (await actions.loadFile('/notes/a.md'))!;
+    pendingImages.register('.marlune-assets/kept.png', PNG, 'image/png', id);
+    pendingImages.register('.marlune-assets/deleted.png', PNG, 'image/png', id);
+    store.updateContent(id, 'text ![](.marlune-assets/kept.png)');
+    expect(await actions.saveTab(id)).toBe('/notes/a.md');
+    expect([...fs.files.keys()]).toEqual(['/notes/.marlune-assets/kept.png']);
+    expect(pendingImages.isEmpty()).toBe(true);
+  });
+
+  it('leaves no new image behind when the text cannot be written, and keeps it pending', async () => {
+    const { fs, pendingImages, store, actions, errorTexts } = withAssets();
+    const id = (await actions.loadFile('/notes/a.md'))!;
+    pendingImages.register('.marlune-assets/p.png', PNG, 'image/png', id);
+    store.updateContent(id, '![](.marlune-assets/p.png)');
+    beforeWrite = () => {
+      throw new Error('disk full');
+    };
+    expect(await actions.saveTab(id)).toBeNull();
+    expect(fs.calls).toContain('writeBinary /notes/.marlune-assets/p.png');
+    expect([...fs.files.keys()]).toEqual([]);
+    expect(pendingImages.entriesOf(id)).toHaveLength(1);
+    expect(errorTexts()).toEqual(['Could not save “a.md”: disk full']);
+  });
+
+  it('removes an image the saved text no longer refers to', async () => {
+    const { fs, store, actions } = withAssets(null, { '/notes/.marlune-assets/old.png': PNG, '/notes/.marlune-assets/other.png': PNG });
+    disk.set('/notes/a.md', { content: '![](.marlune-assets/old.png)', encoding: GBK });
+    const id = (await actions.loadFile('/notes/a.md'))!;
+    store.updateContent(id, 'no image');
+    await actions.saveTab(id);
+    expect([...fs.files.keys()]).toEqual(['/notes/.marlune-assets/other.png']);
+  });
+
+  it('Save As into another folder copies the images and rewrites the references in the tab', async () => {
+    const { fs, store, actions } = withAssets('/else/b.md', {
+      '/notes/.marlune-assets/p.png': PNG,
+      '/else/.marlune-assets/p.png': 'theirs',
+    });
+    disk.set('/notes/a.md', { content: '![](.marlune-assets/p.png) ![again](.marlune-assets/p.png)', encoding: GBK });
+    const id = (await actions.loadFile('/notes/a.md'))!;
+    expect(await actions.saveAs()).toBe('/else/b.md');
+    const rewritten = '![](.marlune-assets/p%20%281%29.png) ![again](.marlune-assets/p%20%281%29.png)';
+    expect(disk.get('/else/b.md')!.content).toBe(rewritten);
+    expect(fs.files.get('/else/.marlune-assets/p (1).png')).toBe(PNG);
+    expect(fs.files.get('/else/.marlune-assets/p.png')).toBe('theirs');
+    expect(store.find(id)).toMatchObject({ path: '/else/b.md', content: rewritten, dirty: false });
+  });
+
+  it('Save As undoes the copies when the text cannot be written', async () => {
+    const { fs, actions } = withAssets('/else/b.md', { '/notes/.marlune-assets/p.png': PNG });
+    fs.folders.add('/else');
+    disk.set('/notes/a.md', { content: '![](.marlune-assets/p.png)', encoding: GBK });
+    await actions.loadFile('/notes/a.md');
+    beforeWrite = () => {
+      throw new Error('read-only folder');
+    };
+    expect(await actions.saveAs()).toBeNull();
+    expect(fs.folders.has('/else/.marlune-assets')).toBe(false);
+    expect(fs.files.has('/notes/.marlune-assets/p.png')).toBe(true);
+  });
+
+  it('a closed document takes its pending images into the reopen slot and back', async () => {
+    const { pendingImages, store, actions } = withAssets(null, {}, ['discard']);
+    const id = actions.handleNewFile();
+    store.updateContent(id, '![](.marlune-assets/p.png)');
+    pendingImages.register('.marlune-assets/p.png', PNG, 'image/png', id);
+    await actions.handleCloseFile(id);
+    expect(pendingImages.isEmpty()).toBe(true);
+    expect(store.find(id)).toBeUndefined();
+    const reopened = actions.handleReopenClosed()!;
+    expect(pendingImages.copiesOf(reopened)).toEqual([{ relPath: '.marlune-assets/p.png', bytes: PNG, mime: 'image/png' }]);
   });
 });

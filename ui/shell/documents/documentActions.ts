@@ -4,6 +4,8 @@
  * the open epoch decides which open may still take the focus.
  */
 import { t } from '../../locales';
+import { folderOf, type PendingImageCopy } from '../assets';
+import { applyReplacements, type CopiedAssets, type WrittenImage } from '../assets/assetOperations';
 import { errorText, fileFailureText, HostError, hostErrorCode, isMissingFileError } from '../host/errors';
 import { DEFAULT_TEXT_ENCODING } from '../host/records';
 import type { DocumentDeps } from './documentDeps';
@@ -25,6 +27,8 @@ interface ReopenSlot {
   externalDocument: boolean;
   documentEditable: boolean;
   sampleDocument: boolean;
+  /** Its pending images, given back when it reopens. */
+  images: PendingImageCopy[];
 }
 
 export type DocumentActions = ReturnType<typeof createDocumentActions>;
@@ -36,6 +40,12 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
   let closingWindow = false;
 
   const raiseEpoch = () => ++epoch;
+  const assets = deps.assets;
+
+  /** Writes the tab's pending images beside `target` (none without an asset registry). */
+  async function writeImages(target: string, text: string, id: string): Promise<WrittenImage[]> {
+    return assets ? assets.operations.writePendingImages(target, text, id) : [];
+  }
 
   function rememberLastFile(doc: DocumentRecord): void {
     if (doc.path && !doc.externalDocument && !doc.sampleDocument) deps.settings.lastFile.set(doc.path);
@@ -177,15 +187,33 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         }
       }
       const written = doc.content;
-      const identity = await deps.writeTextFile(target, written, doc.encoding, hadPath ? doc.diskContent : undefined);
+      const images = await writeImages(target, written, id);
+      let identity: string | null;
+      try {
+        identity = await deps.writeTextFile(target, written, doc.encoding, hadPath ? doc.diskContent : undefined);
+      } catch (failure) {
+        await assets?.operations.removeWrittenImages(images);
+        throw failure;
+      }
+      assets?.operations.releaseWrittenImages(images);
       store.markSaved(id, { path: target, savedText: written, encoding: doc.encoding, fileIdentity: identity });
       deps.editorOf(id)?.refreshPreview();
+      if (hadPath) await removeOrphans(target, doc.diskContent, written);
       afterSave(id, target);
       return { path: target };
     } catch (failure) {
       if (isMissingFileError(failure)) store.setExternalStatus(id, 'unavailable');
       else if (hostErrorCode(failure) === 'file_changed') store.setExternalStatus(id, 'conflict');
       return { failure, target };
+    }
+  }
+
+  /** After a save in place: images the old text referred to and the new one does not go; a failure is only shown. */
+  async function removeOrphans(path: string, oldText: string, newText: string): Promise<void> {
+    try {
+      await assets?.operations.cleanUpOrphans(path, oldText, newText);
+    } catch (failure) {
+      deps.notices.error(failure);
     }
   }
 
@@ -207,6 +235,27 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     deps.notices.success(t('toast.saved'));
   }
 
+  /**
+   * Save As's writing: the referenced assets copied beside the new path (references
+   * rewritten), the pending images written there, then the text. A failure undoes both.
+   */
+  async function writeCopy(id: string, path: string | null, target: string, content: string) {
+    let copied: CopiedAssets | null = null;
+    let images: WrittenImage[] = [];
+    try {
+      if (path && assets) copied = await assets.operations.copyReferencedAssets(path, folderOf(target), content);
+      const written = copied?.text ?? content;
+      images = await writeImages(target, written, id);
+      const identity = await deps.writeTextFile(target, written, DEFAULT_TEXT_ENCODING);
+      assets?.operations.releaseWrittenImages(images);
+      return { written, identity, replacements: copied?.replacements ?? [] };
+    } catch (failure) {
+      await assets?.operations.removeWrittenImages(images);
+      await copied?.undo();
+      throw failure;
+    }
+  }
+
   /** Writes the active tab to a new path in UTF-8 without byte order mark. */
   async function saveAs(): Promise<string | null> {
     const doc = store.getActive();
@@ -218,9 +267,10 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         deps.notices.error(t('tabs.pathOpen'));
         return null;
       }
-      const written = store.find(doc.id)?.content ?? doc.content;
-      const identity = await deps.writeTextFile(target, written, DEFAULT_TEXT_ENCODING);
+      const content = store.find(doc.id)?.content ?? doc.content;
+      const { written, identity, replacements } = await writeCopy(doc.id, doc.path, target, content);
       deps.editorOf(doc.id)?.refreshPreview();
+      if (replacements.length > 0) store.updateContent(doc.id, applyReplacements(store.find(doc.id)?.content ?? written, replacements));
       store.markSaved(doc.id, { path: target, savedText: written, encoding: DEFAULT_TEXT_ENCODING, fileIdentity: identity });
       afterSave(doc.id, target);
       return target;
@@ -259,6 +309,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       externalDocument: doc.externalDocument,
       documentEditable: doc.documentEditable,
       sampleDocument: doc.sampleDocument,
+      images: assets?.pendingImages.copiesOf(doc.id) ?? [],
     };
   }
 
@@ -275,6 +326,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         if (!doc) continue;
         keepForReopen(doc);
         raiseEpoch();
+        assets?.pendingImages.dropOwner(id);
         store.closeTab(id);
       }
     } catch (failure) {
@@ -299,6 +351,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         documentEditable: slot.documentEditable,
         sampleDocument: slot.sampleDocument,
       });
+      assets?.pendingImages.replaceOwner(id, slot.images);
     }
     reopenSlot = null;
     const doc = store.getActive();

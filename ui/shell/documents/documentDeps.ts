@@ -3,6 +3,7 @@
  * settings and the editors. `defaultDocumentDeps` wires the real ones; tests pass their own.
  */
 import type { EditorHandle } from '../../editor/editorProps';
+import { assetOperations, pendingImages, type AssetOperations, type PendingImageRegistry } from '../assets';
 import { findRenamedFile, readTextFile, writeTextFile } from '../host/commands';
 import type { TextEncoding, TextFileContent } from '../host/records';
 import { destroyWindow, openMarkdownDialog, setWindowTitle } from '../platformServices';
@@ -43,6 +44,8 @@ export interface DocumentDeps {
   loadSample(): Promise<string>;
   /** Today's local date as YYYY-MM-DD (for the metadata block). */
   today(): string;
+  /** The asset folder's operations and the pending images; without them documents carry no images. */
+  assets?: { operations: AssetOperations; pendingImages: PendingImageRegistry };
   settings: Pick<
     typeof settings,
     'externalOpenReadOnly' | 'newDocumentMetadata' | 'metadataTitle' | 'metadataAuthor' | 'lastFile' | 'recent' | 'recentFilesLimit'
@@ -74,6 +77,7 @@ export function defaultDocumentDeps(shell: Pick<DocumentDeps, 'askSaveChanges' |
     today: () => localDate(),
     loadSample: fetchSample,
     settings,
+    assets: { operations: assetOperations, pendingImages },
     ...shell,
   };
 }

@@ -2,7 +2,8 @@
  * The export commands wired to the page: the active tab, the host's dialogs and writes,
  * and the export module, loaded on the first export only.
  */
-import { createLocalImageReader, type ImageDataUrls } from '../../render/embedImages';
+import { createLocalImageReader } from '../../render/embedImages';
+import { pendingImages } from '../assets';
 import { exportPdf, writeFile } from '../host/commands';
 import { localFileUrl } from '../platformServices';
 import { resolveColorTheme } from '../settings/colorTheme';
@@ -14,10 +15,6 @@ import { createExportActions } from './exportActions';
 import { toastNotices } from './notices';
 import { askSaveTarget } from './saveTarget';
 
-// Pasted images wait in memory only once image pasting keeps them there; until then every
-// image a document names is a file on disk.
-const NO_PENDING_IMAGES: ImageDataUrls = new Map();
-
 export const exportActions = createExportActions({
   activeDocument() {
     const doc = documentStore.getActive();
@@ -26,7 +23,7 @@ export const exportActions = createExportActions({
   saveHtmlDialog: (proposal) => askSaveTarget('HTML', proposal),
   savePdfDialog: (proposal) => askSaveTarget('PDF', proposal),
   loadExportModule: () => import('../../render/export'),
-  pendingImages: () => NO_PENDING_IMAGES,
+  pendingImages: () => pendingImages.dataUrls(),
   readLocalImage: createLocalImageReader(localFileUrl),
   colorTheme: () => resolveColorTheme(settings.theme.get()),
   language: () => currentLanguage(),

@@ -1,0 +1,147 @@
+/**
+ * Outside content coming into the editor: rich text pasted as Markdown, images pasted or
+ * dropped as pending images, dropped Markdown files opened as documents. Plain text and a
+ * URL over a selection are left to the standard handling.
+ */
+import type { Extension } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
+
+import { replaceSelection } from './clipboardActions';
+import { collapseSpace, htmlToMarkdown } from './htmlToMarkdown';
+import { extensionOfMime, extensionOfName, insertImage, type ImageKeeper } from './imageInsertion';
+
+/** What paste and drop need from the editor's surroundings, read when an event comes. */
+export interface PasteDropConfig {
+  /** Where images go; null when this editor cannot keep images. */
+  images(): ImageKeeper | null;
+  /**
+   * The desktop clipboard's image as PNG bytes (null: none), for a paste event that carries
+   * nothing: the web view does not hand a copied screenshot to the page.
+   */
+  readClipboardImage(): (() => Promise<Uint8Array | null>) | undefined;
+  /** Opens a dropped Markdown file (its text and the path when the web view gives one). */
+  openMarkdown(): ((text: string, path: string | null) => void) | undefined;
+}
+
+/** How long Ctrl/Cmd+Shift+V marks the next paste as plain. */
+const PLAIN_PASTE_WINDOW_MS = 500;
+
+const MARKDOWN_FILE = /\.(md|markdown|txt)$/i;
+const IMAGE_FILE = /\.(png|jpe?g|gif|webp|svg)$/i;
+
+/**
+ * Whether HTML says no more than the plain text beside it: its Markdown is that text (white
+ * space aside). A bold word copied from a web page has the same visible text as its plain
+ * form, but not the same Markdown, so it pastes as Markdown; an editor's coloured code
+ * pastes as its plain text.
+ */
+export function sameText(html: string, plain: string): boolean {
+  return html !== '' && plain !== '' && collapseSpace(htmlToMarkdown(html)) === collapseSpace(plain);
+}
+
+async function readBytes(file: File): Promise<Uint8Array | null> {
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch {
+    return null;
+  }
+}
+
+function insertFile(view: EditorView, keeper: ImageKeeper, file: File, extension: string): void {
+  void readBytes(file).then((bytes) => {
+    // An image whose bytes cannot be read is not inserted.
+    if (bytes) insertImage(view, keeper, bytes, extension, file.type || 'image/png');
+  });
+}
+
+function imageItem(data: DataTransfer): File | null {
+  for (const item of Array.from(data.items ?? [])) {
+    if (item.kind === 'file' && item.type.startsWith('image/')) return item.getAsFile();
+  }
+  return null;
+}
+
+function hasImageFile(data: DataTransfer): boolean {
+  return Array.from(data.items ?? []).some((item) => item.kind === 'file' && item.type.startsWith('image/'));
+}
+
+/** The paste, drop and plain-paste key handlers. */
+export function pasteAndDrop(config: PasteDropConfig): Extension {
+  let plainUntil = 0;
+
+  function paste(event: ClipboardEvent, view: EditorView): boolean {
+    if (plainUntil > 0) {
+      const plain = Date.now() <= plainUntil;
+      plainUntil = 0;
+      if (plain) return false;
+    }
+    const data = event.clipboardData;
+    if (!data) return false;
+    if (data.types.length === 0) return pasteDesktopImage(event, view);
+    const html = data.getData('text/html').trim();
+    const plain = data.getData('text/plain');
+    const imagePaste = hasImageFile(data) && plain.trim() === '';
+    if (html !== '' && !sameText(html, plain) && !imagePaste) {
+      const markdown = htmlToMarkdown(html);
+      if (markdown.trim().length > 1) {
+        event.preventDefault();
+        replaceSelection(view, markdown);
+        return true;
+      }
+    }
+    const keeper = config.images();
+    if (!imagePaste || !keeper) return false;
+    const file = imageItem(data);
+    if (!file) return false;
+    event.preventDefault();
+    insertFile(view, keeper, file, extensionOfMime(file.type));
+    return true;
+  }
+
+  function pasteDesktopImage(event: ClipboardEvent, view: EditorView): boolean {
+    const keeper = config.images();
+    const read = config.readClipboardImage();
+    if (!keeper || !read) return false;
+    event.preventDefault();
+    void read().then(
+      (bytes) => {
+        if (bytes) insertImage(view, keeper, bytes, 'png', 'image/png');
+      },
+      () => undefined,
+    );
+    return true;
+  }
+
+  function drop(event: DragEvent, view: EditorView): boolean {
+    const file = event.dataTransfer?.files?.[0];
+    if (!file) return false;
+    const open = config.openMarkdown();
+    if (MARKDOWN_FILE.test(file.name) && open) {
+      event.preventDefault();
+      const path = (file as File & { path?: unknown }).path;
+      void file.text().then(
+        (text) => open(text, typeof path === 'string' && path !== '' ? path : null),
+        () => undefined,
+      );
+      return true;
+    }
+    const keeper = config.images();
+    if (keeper && (file.type.startsWith('image/') || IMAGE_FILE.test(file.name))) {
+      event.preventDefault();
+      insertFile(view, keeper, file, extensionOfName(file.name));
+      return true;
+    }
+    return false;
+  }
+
+  return EditorView.domEventHandlers({
+    paste,
+    drop,
+    keydown(event) {
+      if ((event.ctrlKey || event.metaKey) && event.shiftKey && event.key.toLowerCase() === 'v') {
+        plainUntil = Date.now() + PLAIN_PASTE_WINDOW_MS;
+      }
+      return false;
+    },
+  });
+}

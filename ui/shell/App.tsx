@@ -7,6 +7,7 @@ import { useEffect, useState } from 'preact/hooks';
 
 import '../styles/frame.css';
 import '../styles/documents.css';
+import '../styles/sidebar.css';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
@@ -32,6 +33,11 @@ import { buildMenuTree } from './menus/menuTree';
 import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
 import { settings } from './settings/settingsTable';
 import { useSetting, useSettings } from './settings/useSetting';
+import { reportCursorLine, reportViewportRange } from './outline/editorPosition';
+import { FileConflictHost } from './workspace/FileConflictDialog';
+import { Sidebar } from './workspace/Sidebar';
+import { useObservable } from './workspace/useObservable';
+import { openFolder, sidebar, startWorkspaceShell } from './workspace/workspaceShell';
 
 export function App() {
   // Every visible text comes from the locale tables: a language change renders the shell anew.
@@ -44,12 +50,14 @@ export function App() {
   const active = documentStore.getActive();
   const [started, setStarted] = useState(false);
   const welcome = isPlaceholder(active);
+  const sidebarVisible = useObservable(sidebar.visible);
 
   useEffect(() => {
     const stop = startDocumentShell();
     void startupSettled.then(() => setStarted(true));
     return stop;
   }, []);
+  useEffect(() => startWorkspaceShell({ restore: true }), []);
   useShortcutDispatcher({ handlers: shortcutHandlers, openModals, menuBar: menuBarAccess });
   // Select All with no text field or editor focused selects the active document.
   useEffect(
@@ -84,6 +92,7 @@ export function App() {
         }
       />
       <div class="app-body">
+        {sidebarVisible && !state.focusMode && <Sidebar />}
         <main class="main">
           {!state.focusMode && <TabBar store={documentStore} actions={documentActions} />}
           <DocumentAccessButton store={documentStore} editors={documentEditors} />
@@ -94,8 +103,8 @@ export function App() {
               onOpenFile={() => void documentActions.openFile()}
               onOpenRecent={(path) => void documentActions.loadFile(path)}
               onOpenSample={() => void documentActions.openSample()}
-              // Folders and the settings arrive with the sidebar and the settings dialog;
-              // until then their buttons show disabled.
+              onOpenFolder={() => void openFolder()}
+              // The settings arrive with the settings dialog; until then its button shows disabled.
             />
           )}
           <div class="editor-area" hidden={welcome}>
@@ -103,7 +112,11 @@ export function App() {
               store={documentStore}
               actions={documentActions}
               editors={documentEditors}
-              onCursorLine={setCursorLine}
+              onCursorLine={(line) => {
+                setCursorLine(line);
+                reportCursorLine(line);
+              }}
+              onViewportRange={reportViewportRange}
             />
           </div>
         </main>
@@ -124,6 +137,7 @@ export function App() {
       <DialogHost />
       <ShortcutsDialogHost />
       <ContextMenuHost />
+      <FileConflictHost />
     </div>
   );
 }

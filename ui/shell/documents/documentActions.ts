@@ -58,6 +58,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     if (open) {
       store.activateTab(open.id);
       pushRecentFile(deps.settings, path);
+      if (!options.restore) deps.documentLoaded?.(path);
       return open.id;
     }
     try {
@@ -76,6 +77,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         deps.setTitle(path);
         if (!external) deps.settings.lastFile.set(path);
       }
+      if (!options.restore) deps.documentLoaded?.(path);
       return id;
     } catch (failure) {
       if (epoch === mine) {

@@ -43,6 +43,8 @@ export interface DocumentDeps {
   loadSample(): Promise<string>;
   /** Today's local date as YYYY-MM-DD (for the metadata block). */
   today(): string;
+  /** Told of every document `loadFile` opened or activated, unless restoring (the workspace adds its folder). */
+  documentLoaded?(path: string): void;
   settings: Pick<
     typeof settings,
     'externalOpenReadOnly' | 'newDocumentMetadata' | 'metadataTitle' | 'metadataAuthor' | 'lastFile' | 'recent' | 'recentFilesLimit'

@@ -21,18 +21,14 @@ import { documentActions, documentStore, editorCommands } from './documentShell'
 import type { DocumentState } from './documentStore';
 import { exportActions } from './exportShell';
 import { toastNotices } from './notices';
+import { openFolder, sidebar } from '../workspace/workspaceShell';
 
 /** Menu entries (and shortcut actions) of features that come later. */
 export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
-  'openFolder',
   'quickOpen',
   'settings',
   'themeSettings',
-  'toggleSidebar',
   'globalSearch',
-  'sidebarFiles',
-  'sidebarOutline',
-  'sidebarRecent',
   'find',
   'findReplace',
   'checkUpdates',
@@ -53,7 +49,7 @@ function toggleTypewriterMode(): void {
 export const menuCommands: MenuCommands = {
   newFile: () => void documentActions.handleNewFile(),
   openFile: () => void documentActions.openFile(),
-  openFolder: nothing,
+  openFolder: () => void openFolder(),
   openRecent: (path) => void documentActions.loadFile(path),
   closeFile: () => void documentActions.handleCloseFile(),
   reopenClosed: () => void documentActions.handleReopenClosed(),
@@ -64,13 +60,13 @@ export const menuCommands: MenuCommands = {
   exportPdf: () => void exportActions.exportPdf(),
   openSettings: nothing,
   runEditorAction: (id: EditorActionId) => editorCommands.runEditorAction(id),
-  toggleSidebar: nothing,
+  toggleSidebar: () => sidebar.toggle(),
   globalSearch: nothing,
   showPreview: () => documentStore.setMode(documentStore.getActive().id, 'preview'),
   toggleEditorMode: () => editorCommands.toggleEditorMode(),
   toggleFocusMode,
   toggleTypewriterMode,
-  showSidebarTab: nothing,
+  showSidebarTab: (tab) => sidebar.showPanel(tab),
   setMarkdownTheme: (id) => setMarkdownTheme(id),
   showShortcuts: () => shortcutsDialog.show(),
   checkUpdates: nothing,
@@ -92,7 +88,7 @@ export const shortcutHandlers: ShortcutHandlers = {
   find: nothing,
   findReplace: nothing,
   globalSearch: nothing,
-  toggleSidebar: nothing,
+  toggleSidebar: () => sidebar.toggle(),
   toggleMode: menuCommands.toggleEditorMode,
   focusMode: toggleFocusMode,
   typewriterMode: toggleTypewriterMode,
@@ -121,7 +117,7 @@ export function menuState(state: DocumentState): MenuState {
     recentFiles: settings.recent.get(),
     canReopen: documentActions.hasReopenable(),
     editable: active.documentEditable,
-    sidebarVisible: false,
+    sidebarVisible: sidebar.visible.get(),
     sidebarTab: settings.sidebarTab.get(),
     mode: active.mode,
     focusMode: state.focusMode,

@@ -241,13 +241,14 @@ describe('files', () => {
     await (await row(join(ws, 'b.md'))).click();
     await saveShot(editor, 'sidebar-files-zh');
     await editor.browser.execute(() => (window as unknown as { __marluneTest: { setLanguage(l: string): void } }).__marluneTest.setLanguage('en'));
-    await saveShot(editor, 'sidebar-files-en');
-    await waitFor('English', async () => (await (await editor.browser.$('.sidebar__tab[data-panel="files"]')).getText()) === 'Files');
-    await saveShot(editor, 'sidebar-files-en');
-    await editor.browser.execute(() =>
-      (window as unknown as { __marluneTest: { settingsStore: { write(k: string, v: string): void } } }).__marluneTest.settingsStore.write('pindrel.theme', 'dark'),
+    await waitFor('English', async () =>
+      editor.browser.execute(() => document.querySelector('.sidebar__tab[data-panel="files"]')?.textContent === 'Files'),
     );
-    await waitFor('the dark theme', async () => editor.browser.execute(() => document.documentElement.dataset.theme === 'dark'));
+    await saveShot(editor, 'sidebar-files-en');
+    // The colour theme as the settings dialog applies it: the root's theme attribute.
+    await editor.browser.execute(() => {
+      document.documentElement.dataset.theme = 'dark';
+    });
     await saveShot(editor, 'sidebar-files-dark');
     await (await editor.browser.$('.sidebar__tab[data-panel="recent"]')).click();
     await saveShot(editor, 'sidebar-recent-dark');

@@ -115,7 +115,7 @@ describe('outline', () => {
     const sample = readFileSync(resolve('ui/public/sample.md'), 'utf8');
     const expected = extractHeadings(sample);
     expect(expected.length).toBeGreaterThan(3);
-    await waitFor('the outline', async () => (await editor.browser.$$('.outline-item')).length === expected.length);
+    await waitFor('the outline', async () => (await editor.browser.$$('.outline-item').length) === expected.length);
     const entries = await editor.browser.execute(() =>
       [...document.querySelectorAll<HTMLElement>('.outline-item')].map((item) => [item.textContent, item.dataset.level, item.dataset.line]),
     );
@@ -228,13 +228,38 @@ describe('files', () => {
     );
     await (await editor.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
     await editor.browser.keys(['End', 'x', 'y']);
-    await waitFor('the tab to be dirty', async () => (await editor.browser.$$('.doc-tab--dirty')).length > 0);
+    await waitFor('the tab to be dirty', async () => (await editor.browser.$$('.doc-tab--dirty').length) > 0);
     await rowMenu(join(ws, 'journal'), '删除');
     expect(await confirmDialog()).toContain('journal');
     expect(await confirmDialog()).not.toContain('journal');
     await waitFor('the folder to go', async () => !existsSync(join(ws, 'journal')));
     await waitFor('the tab to close', async () => !(await tabPaths()).includes(moved));
     expect(readdirSync(ws).sort()).toContain('Alpha');
+  });
+
+  it('adds a dropped folder to the workspace and copies only the first dropped note into the folder under the pointer', async () => {
+    const outside = join(home.root, 'outside');
+    write(join(outside, 'more', 'm.md'), '# M\n');
+    write(join(outside, 'one.md'), '# One\n');
+    write(join(outside, 'two.md'), '# Two\n');
+    const alpha = join(ws, 'Alpha');
+    const box = await editor.browser.execute((p: string) => {
+      const rect = document.querySelector(`.tree-row[data-path="${p}"]`)!.getBoundingClientRect();
+      return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) };
+    }, alpha);
+    const dropped = await editor.invoke('shell:test_drop_files', {
+      paths: [join(outside, 'more'), join(outside, 'one.md'), join(outside, 'two.md')],
+      ...box,
+    });
+    expect(dropped).toEqual({ value: { accepted: true } });
+    await waitFor('the copy', async () => existsSync(join(alpha, 'one.md')));
+    expect(existsSync(join(alpha, 'two.md'))).toBe(false);
+    expect(readFileSync(join(outside, 'one.md'), 'utf8')).toBe('# One\n');
+    await waitFor('the dropped folder in the workspace', async () =>
+      (await treeRows()).includes('0:more'),
+    );
+    expect(JSON.parse((await setting('pindrel.workspaceFolders')) ?? '[]')).toEqual([ws, join(outside, 'more')]);
+    await waitFor('the highlight to go', async () => (await editor.browser.$$('.tree-drop-target').length) === 0);
   });
 
   it('looks right in both languages and the dark theme', async () => {

@@ -6,12 +6,13 @@
 import { documentActions, documentLoadListeners, documentStore } from '../documents/documentShell';
 import { toastNotices } from '../documents/notices';
 import { dialogs } from '../frame/dialogService';
-import { createDir, createFile, listDir, removePath, renamePath, unwatchDir, watchDirs } from '../host/commands';
+import { createDir, createFile, isDirectory, listDir, removePath, renamePath, unwatchDir, watchDirs } from '../host/commands';
 import { endableSubscription, onDirChanged } from '../host/events';
-import { openFoldersDialog } from '../platformServices';
+import { onFileDrag, openFoldersDialog, windowScaleFactor } from '../platformServices';
 import { settings } from '../settings/settingsTable';
 import { settingsStore } from '../settings/store';
 import { askFileConflict } from './conflictQuestion';
+import { createFileDropHandler, dropFolderOf } from './fileDrops';
 import { removeDocumentWithAssets } from './documentRemoval';
 import { trimRecentFiles } from './recentList';
 import { relocateDocument } from './relocation';
@@ -102,6 +103,21 @@ export function revealInTree(path: string): void {
   workspaceState.selected.set(path);
 }
 
+const handleFileDrag = createFileDropHandler({
+  folderAt: (x, y) => dropFolderOf(document.elementFromPoint(x, y)),
+  scaleFactor: windowScaleFactor,
+  setDropTarget: (folder) => workspaceState.dropTarget.set(folder),
+  isDirectory,
+  addFolders: (paths) => {
+    workspace.addFolders(paths);
+    sidebar.showPanel('files');
+  },
+  copyAsking: (src, destDir) => treeActions.relocateAsking(src, destDir, 'copy'),
+  refreshTrees: () => refreshTrees(),
+  openExternal: (path) => void documentActions.loadFile(path, { external: true }),
+  notices: toastNotices,
+});
+
 /** Restores the workspace when the page is idle (at most two seconds later). */
 function restoreWhenIdle(): void {
   const run = () => void workspace.restore();
@@ -112,6 +128,7 @@ function restoreWhenIdle(): void {
 /** Starts the workspace's wiring; answers the function that ends it. */
 export function startWorkspaceShell(options: { restore: boolean }): () => void {
   if (options.restore) restoreWhenIdle();
+  const stopDrags = onFileDrag((event) => void handleFileDrag(event));
   const stopDirChanged = endableSubscription(onDirChanged(() => refreshTrees()));
   const stopReveal = onRevealRequest(revealInTree);
   documentLoadListeners.add(workspace.addDocumentFolder);
@@ -131,6 +148,7 @@ export function startWorkspaceShell(options: { restore: boolean }): () => void {
     if (clip && !workspace.folders.get().some((root) => isInside(clip.path, root))) workspaceState.clipboard.set(null);
   });
   return () => {
+    stopDrags();
     stopDirChanged();
     stopReveal();
     stopLimit();

@@ -151,10 +151,27 @@ describe('files', () => {
     await chevron(join(ws, 'Alpha', 'Beta'));
     await waitFor('Beta open', async () => (await treeRows()).includes('3:deep.md'));
     const before = await treeRows();
+    // The handle on the sidebar's edge makes it 60 px wider.
+    const sidebarWidth = () => editor.browser.execute(() => Math.round(document.querySelector('.sidebar')!.getBoundingClientRect().width));
+    const start = await sidebarWidth();
+    const handle = await editor.browser.execute(() => {
+      const rect = document.querySelector('.sidebar__resize')!.getBoundingClientRect();
+      return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) };
+    });
+    await editor.browser
+      .action('pointer')
+      .move(handle)
+      .down()
+      .move({ x: handle.x + 30, y: handle.y })
+      .move({ x: handle.x + 60, y: handle.y })
+      .up()
+      .perform();
+    await waitFor('the wider sidebar', async () => (await sidebarWidth()) === start + 60);
     await editor.close();
     editor = await startEditor({ home, env: ENV });
     await waitFor('the restored tree', async () => (await treeRows()).length === before.length);
     expect(await treeRows()).toEqual(before);
+    expect(await sidebarWidth()).toBe(start + 60);
   });
 
   it('creates a note and renames it', async () => {

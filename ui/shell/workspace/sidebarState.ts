@@ -23,6 +23,12 @@ export function createSidebarState(deps: SidebarDeps) {
     visible,
     tab,
     width,
+    /** Takes the stored visibility, panel and width (once the settings have loaded). */
+    readSettings(): void {
+      visible.set(deps.settings.sidebarVisible.get());
+      tab.set(deps.settings.sidebarTab.get());
+      width.set(deps.settings.sidebarWidth.get());
+    },
     /** Shows the sidebar on `panel` and stores it as the sidebar tab. */
     showPanel(panel: SidebarTab): void {
       deps.leaveFocusMode();

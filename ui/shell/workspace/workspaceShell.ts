@@ -127,6 +127,7 @@ function restoreWhenIdle(): void {
 
 /** Starts the workspace's wiring; answers the function that ends it. */
 export function startWorkspaceShell(options: { restore: boolean }): () => void {
+  sidebar.readSettings();
   if (options.restore) restoreWhenIdle();
   const stopDrags = onFileDrag((event) => void handleFileDrag(event));
   const stopDirChanged = endableSubscription(onDirChanged(() => refreshTrees()));

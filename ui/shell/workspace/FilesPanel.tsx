@@ -2,7 +2,7 @@
 import { t } from '../../locales';
 import { RootTreeView } from './RootTreeView';
 import { useObservable } from './useObservable';
-import { openFolder, rootTrees, workspace } from './workspaceShell';
+import { candidateCache, openFolder, rootTrees, workspace } from './workspaceShell';
 import { workspaceState } from './workspaceState';
 
 export function FilesPanel() {
@@ -26,6 +26,8 @@ export function FilesPanel() {
         placeholder={t('tree.filter')}
         aria-label={t('tree.filter')}
         value={filter}
+        // The notes below every root are gathered as soon as filtering may begin.
+        onFocus={() => folders.forEach((root) => void candidateCache.get(root))}
         onInput={(event) => workspaceState.filter.set((event.target as HTMLInputElement).value)}
       />
       <div class="files-panel__trees">

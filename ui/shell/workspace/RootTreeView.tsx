@@ -4,7 +4,7 @@
  * click, files open, folders toggle on a double click or their chevron; right-clicking
  * selects and opens the row's menu.
  */
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 
 import { t } from '../../locales';
 import { documentActions } from '../documents/documentShell';
@@ -14,6 +14,7 @@ import { currentPlatform } from '../platform';
 import { revealInFileManager, writeClipboardText } from '../platformServices';
 import { NameBox } from './NameBox';
 import type { RootTree } from './rootTree';
+import { ROW_HEIGHT, rowWindow, scrollForRow, type RowWindow } from './rowWindow';
 import { filterCandidates, type Candidates } from './treeFilter';
 import { ChevronIcon, DocumentIcon, NewFileIcon, NewFolderIcon, RefreshIcon } from './treeIcons';
 import { treeMenuEntries, type TreeMenuCommands } from './treeMenus';
@@ -32,12 +33,12 @@ function useTreeVersion(tree: RootTree): number {
   return tree.version();
 }
 
-/** Scrolls the row of `path` into view (nearest edge) on the next frame. */
-function scrollRowIntoView(container: HTMLElement | null, path: string): void {
-  requestAnimationFrame(() => {
-    const row = container?.querySelector<HTMLElement>(`[data-path="${CSS.escape(path)}"]`);
-    row?.scrollIntoView({ block: 'nearest' });
-  });
+/** The scrolling panel around a tree, and where the tree's first row lies in it. */
+function scrollerOf(container: HTMLElement): { scroller: HTMLElement; listTop: number } | null {
+  const scroller = container.closest<HTMLElement>('.sidebar__panel');
+  if (!scroller) return null;
+  const listTop = container.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+  return { scroller, listTop };
 }
 
 export function RootTreeView({ tree }: { tree: RootTree }) {
@@ -53,7 +54,6 @@ export function RootTreeView({ tree }: { tree: RootTree }) {
   const container = useRef<HTMLDivElement>(null);
   const root = tree.root;
 
-  useEffect(() => void tree.load(), [tree]);
   const firstRefresh = useRef(refresh);
   useEffect(() => {
     if (refresh === firstRefresh.current) return;
@@ -61,10 +61,19 @@ export function RootTreeView({ tree }: { tree: RootTree }) {
     void tree.refresh();
   }, [refresh]);
 
-  // Following the selection: the way to it opens and its row comes into view.
+  // Following the selection: the way to it opens and its row comes into view on the next frame.
+  const rowsRef = useRef<TreeRow[]>([]);
+  const scrollToRow = (path: string) =>
+    requestAnimationFrame(() => {
+      const place = container.current && scrollerOf(container.current);
+      const index = rowsRef.current.findIndex((r) => r.path === path);
+      if (!place || index < 0) return;
+      const { scroller, listTop } = place;
+      scroller.scrollTop = scrollForRow(index, listTop, scroller.scrollTop, scroller.clientHeight);
+    });
   useEffect(() => {
     if (!selected || !isInside(selected, root) || selected === root) return;
-    void tree.expandTo(selected).then(() => scrollRowIntoView(container.current, selected));
+    void tree.expandTo(selected).then(() => scrollToRow(selected));
   }, [selected, tree]);
 
   useEffect(() => {
@@ -97,6 +106,28 @@ export function RootTreeView({ tree }: { tree: RootTree }) {
     }
     return treeRows(tree, edit, null);
   }, [version, edit, filter, candidates, tree]);
+  rowsRef.current = rows;
+
+  // Only the rows in the panel's view (and a margin) are drawn.
+  const [shown, setShown] = useState<RowWindow>({ first: 0, end: 60 });
+  useLayoutEffect(() => {
+    const box = container.current;
+    const scroller = box?.closest<HTMLElement>('.sidebar__panel');
+    if (!box || !scroller) return;
+    const update = () => {
+      const top = box.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+      const next = rowWindow(rows.length, top, scroller.clientHeight);
+      setShown((current) => (current.first === next.first && current.end === next.end ? current : next));
+    };
+    update();
+    scroller.addEventListener('scroll', update, { passive: true });
+    const resize = new ResizeObserver(update);
+    resize.observe(scroller);
+    return () => {
+      scroller.removeEventListener('scroll', update);
+      resize.disconnect();
+    };
+  }, [rows.length]);
 
   const startCreate = (parent: string, entry: 'file' | 'folder') => {
     contextMenus.close();
@@ -273,8 +304,10 @@ export function RootTreeView({ tree }: { tree: RootTree }) {
   };
 
   return (
-    <div ref={container} class="file-tree" role="tree" tabIndex={0} data-root={root} data-drop-folder={root} onKeyDown={onKeyDown}>
-      {rows.map(renderRow)}
+    <div ref={container} class="file-tree" role="tree" tabIndex={0} data-root={root} data-drop-folder={root} data-row-count={rows.length} onKeyDown={onKeyDown}>
+      <div style={{ height: `${shown.first * ROW_HEIGHT}px` }} />
+      {rows.slice(shown.first, shown.end).map(renderRow)}
+      <div style={{ height: `${Math.max(0, rows.length - shown.end) * ROW_HEIGHT}px` }} />
     </div>
   );
 }

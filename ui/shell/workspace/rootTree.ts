@@ -72,9 +72,10 @@ export function createRootTree(root: string, deps: RootTreeDeps) {
       if (open) expanded.add(folder);
       else expanded.delete(folder);
     }
+    // The listing goes to the host before the settings save, which it would otherwise wait behind.
+    if (open) void ensureLoaded(folder);
     storeExpansion();
     changed();
-    if (open) void ensureLoaded(folder);
   }
 
   return {

@@ -6,7 +6,7 @@
  */
 import type { DirEntry } from '../host/records';
 import type { FilterResult } from './treeRows';
-import { isInside, isMarkdownName, relativePath } from './workspacePaths';
+import { isMarkdownName, relativePath } from './workspacePaths';
 
 /** How long a gathered candidate list is reused, in milliseconds. */
 export const CANDIDATE_CACHE_MS = 5000;
@@ -55,17 +55,33 @@ export function createCandidateCache(listDir: (path: string) => Promise<DirEntry
 /** The kept files and the folders on the way to them, for a trimmed, non-empty filter. */
 export function filterCandidates(root: string, files: readonly string[], filter: string): FilterResult {
   const needle = filter.trim().toLowerCase();
+  const lowered = loweredRelativePaths(root, files);
   const kept = new Set<string>();
   const folders = new Set<string>();
-  for (const file of files) {
-    if (!relativePath(root, file).toLowerCase().includes(needle)) continue;
+  const rootLength = root.length;
+  for (let i = 0; i < files.length; i++) {
+    if (!lowered[i].includes(needle)) continue;
+    const file = files[i];
     kept.add(file);
-    for (let at = Math.max(file.lastIndexOf('/'), file.lastIndexOf('\\')); at > 0; ) {
+    // Every folder from the file's own up to (not including) the root.
+    for (let at = Math.max(file.lastIndexOf('/'), file.lastIndexOf('\\')); at > rootLength; ) {
       const folder = file.slice(0, at);
-      if (folders.has(folder) || !isInside(folder, root) || folder === root) break;
+      if (folders.has(folder)) break;
       folders.add(folder);
       at = Math.max(folder.lastIndexOf('/'), folder.lastIndexOf('\\'));
     }
   }
   return { files: kept, folders };
+}
+
+/** The lower-cased paths below the root of one candidate list, computed once per list. */
+const loweredCache = new WeakMap<readonly string[], string[]>();
+
+function loweredRelativePaths(root: string, files: readonly string[]): string[] {
+  let lowered = loweredCache.get(files);
+  if (!lowered) {
+    lowered = files.map((file) => relativePath(root, file).toLowerCase());
+    loweredCache.set(files, lowered);
+  }
+  return lowered;
 }

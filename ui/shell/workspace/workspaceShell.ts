@@ -46,7 +46,13 @@ export const rootTrees = new Map<string, RootTree>();
 function syncTrees(): void {
   const roots = workspace.folders.get();
   for (const root of [...rootTrees.keys()]) if (!roots.includes(root)) rootTrees.delete(root);
-  for (const root of roots) if (!rootTrees.has(root)) rootTrees.set(root, createRootTree(root, { listDir, settings }));
+  for (const root of roots) {
+    if (rootTrees.has(root)) continue;
+    const tree = createRootTree(root, { listDir, settings });
+    rootTrees.set(root, tree);
+    // Listed at once, ahead of the watching of the new folder list, which the host does first otherwise.
+    void tree.load();
+  }
 }
 workspace.folders.subscribe(syncTrees);
 

@@ -279,6 +279,19 @@ describe('files', () => {
     await waitFor('the highlight to go', async () => (await editor.browser.$$('.tree-drop-target').length) === 0);
   });
 
+  it('filters the tree as the user types, marking what matched', async () => {
+    await (await editor.browser.$('.tree-filter')).click();
+    await editor.browser.keys([...'P.MD']);
+    const filtered = '0:ws,1:Alpha,2:Beta,3:deep.md,0:more';
+    await waitFor('the filtered tree', async () => (await treeRows()).join() === filtered).catch(() => undefined);
+    await saveShot(editor, 'sidebar-filter');
+    expect((await treeRows()).join()).toBe(filtered);
+    expect(await editor.browser.execute(() => [...document.querySelectorAll('.tree-filter-highlight')].map((m) => m.textContent))).toEqual(['p.md']);
+    await editor.browser.keys(['Control', 'a']);
+    await editor.browser.keys(['Backspace']);
+    await waitFor('the whole tree again', async () => (await treeRows()).includes('1:Zeta.md'));
+  });
+
   it('looks right in both languages and the dark theme', async () => {
     await (await row(join(ws, 'b.md'))).click();
     await saveShot(editor, 'sidebar-files-zh');

@@ -44,32 +44,12 @@ export function treeMenuEntries(target: TreeMenuTarget, run: TreeMenuCommands): 
   const reveal = item(t('tree.revealInExplorer'), run.reveal, { shortcut: primaryLabel('Shift+E', mac) });
   const rename = item(t('tree.rename'), run.rename, { shortcut: 'F2', key: 'F2', disabled: target.kind === 'root' });
   const remove = item(t('tree.delete'), run.remove, { shortcut: 'Delete', key: 'Delete', danger: true, disabled: target.kind === 'root' });
-  if (isFile) {
-    return [
-      item(t('tree.open'), run.open, { shortcut: 'Enter', key: 'Enter' }),
-      SEPARATOR,
-      ...clipboard,
-      SEPARATOR,
-      ...paths,
-      SEPARATOR,
-      reveal,
-      SEPARATOR,
-      rename,
-      remove,
-    ];
-  }
+  const shared = [SEPARATOR, ...clipboard, SEPARATOR, ...paths, SEPARATOR, reveal, SEPARATOR, rename, remove];
+  if (isFile) return [item(t('tree.open'), run.open, { shortcut: 'Enter', key: 'Enter' }), ...shared];
   return [
     item(t('tree.newFile'), run.newFile, { shortcut: altLabel('N', mac), key: 'Alt+N' }),
     item(t('tree.newFolder'), run.newFolder, { shortcut: altLabel('Shift+N', mac), key: 'Alt+Shift+N' }),
-    SEPARATOR,
-    ...clipboard,
-    SEPARATOR,
-    ...paths,
-    SEPARATOR,
-    reveal,
-    SEPARATOR,
-    rename,
-    remove,
+    ...shared,
     SEPARATOR,
     item(t('tree.refresh'), run.refresh, { shortcut: 'F5', key: 'F5' }),
     ...(target.kind === 'root' ? [SEPARATOR, item(t('tree.removeWorkspace'), run.removeWorkspace)] : []),

@@ -129,6 +129,14 @@ function filteredRowCount(root: string, files: string[], filter: string): number
   return 1 + folders.size + kept.length;
 }
 
+/** Milliseconds from now to the end of the next painted frame with nothing to do: the floor under every figure. */
+async function timeIdleFrame(e: Editor): Promise<number> {
+  return e.browser.executeAsync((done: (ms: number) => void) => {
+    const started = performance.now();
+    requestAnimationFrame(() => setTimeout(() => done(performance.now() - started), 0));
+  });
+}
+
 /** Milliseconds of a bare `list_dir` of `path` through the bridge. */
 async function timeListDir(e: Editor, path: string): Promise<number> {
   return e.browser.executeAsync((p: string, done: (ms: number) => void) => {
@@ -146,7 +154,9 @@ try {
   const expand: number[] = [];
   const listRoot: number[] = [];
   const listBig: number[] = [];
+  const idle: number[] = [];
   for (let i = 0; i < RUNS; i++) {
+    idle.push(await timeIdleFrame(e));
     listRoot.push(await timeListDir(e, root));
     open.push(await timeOpen(e, root));
     listBig.push(await timeListDir(e, big));
@@ -169,12 +179,16 @@ try {
   const fmt = (n: number) => n.toFixed(1).padStart(7);
   const ratio = (a: number, b: number) => (a / b).toFixed(1);
   console.log(`workspace tree: ${files.length} notes of ~${NOTE_BYTES / 1024} KiB, medians over ${RUNS} runs (ms)`);
-  console.log(`  list_dir of the root (baseline)          ${fmt(median(listRoot))}`);
+  console.log(`  an idle frame (baseline)                  ${fmt(median(idle))}   worst ${fmt(Math.max(...idle))}`);
+  console.log(`  list_dir of the root (baseline)           ${fmt(median(listRoot))}`);
   console.log(`  open the folder → first rows painted      ${fmt(median(open))}   ×${ratio(median(open), median(listRoot))} baseline, worst ${fmt(Math.max(...open))}   goal ≤ 150`);
   console.log(`  list_dir of the 500-note folder (baseline) ${fmt(median(listBig))}`);
   console.log(`  expand it → 500 rows painted              ${fmt(median(expand))}   ×${ratio(median(expand), median(listBig))} baseline, worst ${fmt(Math.max(...expand))}   goal ≤ 50`);
   for (const [round, times] of keystrokes.entries()) {
-    console.log(`  filter "${typed}" round ${round + 1}, per keystroke: ${times.map((t) => t.toFixed(1)).join(' ')}   worst ${fmt(Math.max(...times))}   goal ≤ 50`);
+    console.log(
+      `  filter "${typed}" round ${round + 1}, per keystroke: ${times.map((t) => t.toFixed(1)).join(' ')}   ` +
+        `median ×${ratio(median(times), median(idle))} idle frame, worst ${fmt(Math.max(...times))}   goal ≤ 50`,
+    );
   }
   console.log(`  rows shown per keystroke: ${expected.join(' ')}`);
 } finally {

@@ -44,8 +44,9 @@ export function createWorkspace(deps: WorkspaceDeps) {
   function addFolders(paths: readonly string[]): void {
     const list = baseList();
     for (const path of paths) if (!list.some((item) => pathsEqual(item, path))) list.push(path);
+    // Shown first, so the new trees' listings reach the host ahead of the settings save.
+    setShown([...new Set(list.map((path) => path.trim()).filter((path) => path !== ''))]);
     deps.settings.workspaceFolders.set(list);
-    setShown(deps.settings.workspaceFolders.get());
   }
 
   /** Called for every opened document: adds its folder when the setting asks for it. */

@@ -383,8 +383,10 @@ describe('a new user at the keyboard and on screen', () => {
     await waitForMenu('');
     await waitFor('the editor to have the keyboard back', editorHasKeyboard);
 
-    // Enter runs the highlighted entry: View › Source Mode.
+    // Enter runs the highlighted entry: View › Source Mode (past the disabled Search in Files).
     pressKeys('alt+v');
+    await waitForMenu('view>toggleSidebar');
+    pressKeys('Down');
     await waitForMenu('view>preview');
     pressKeys('Down');
     await waitForMenu('view>source');

@@ -9,6 +9,7 @@ import '../styles/palette.css';
 import '../styles/themes/index.css';
 import '../styles/frame.css';
 import '../styles/documents.css';
+import '../styles/sidebar.css';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
@@ -35,6 +36,11 @@ import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
 import { SearchDialogsHost } from './search/SearchDialogsHost';
 import { settings } from './settings/settingsTable';
 import { useSetting, useSettings } from './settings/useSetting';
+import { reportCursorLine, reportViewportRange } from './outline/editorPosition';
+import { FileConflictHost } from './workspace/FileConflictDialog';
+import { Sidebar } from './workspace/Sidebar';
+import { useObservable } from './workspace/useObservable';
+import { openFolder, sidebar, startWorkspaceShell } from './workspace/workspaceShell';
 
 export function App() {
   // Every visible text comes from the locale tables: a language change renders the shell anew.
@@ -47,12 +53,14 @@ export function App() {
   const active = documentStore.getActive();
   const [started, setStarted] = useState(false);
   const welcome = isPlaceholder(active);
+  const sidebarVisible = useObservable(sidebar.visible);
 
   useEffect(() => {
     const stop = startDocumentShell();
     void startupSettled.then(() => setStarted(true));
     return stop;
   }, []);
+  useEffect(() => startWorkspaceShell({ restore: true }), []);
   useShortcutDispatcher({ handlers: shortcutHandlers, openModals, menuBar: menuBarAccess });
   // Select All with no text field or editor focused selects the active document.
   useEffect(
@@ -87,6 +95,7 @@ export function App() {
         }
       />
       <div class="app-body">
+        {sidebarVisible && !state.focusMode && <Sidebar />}
         <main class="main">
           {!state.focusMode && <TabBar store={documentStore} actions={documentActions} />}
           <DocumentAccessButton store={documentStore} editors={documentEditors} />
@@ -97,8 +106,8 @@ export function App() {
               onOpenFile={() => void documentActions.openFile()}
               onOpenRecent={(path) => void documentActions.loadFile(path)}
               onOpenSample={() => void documentActions.openSample()}
-              // Folders and the settings arrive with the sidebar and the settings dialog;
-              // until then their buttons show disabled.
+              onOpenFolder={() => void openFolder()}
+              // The settings arrive with the settings dialog; until then its button shows disabled.
             />
           )}
           <div class="editor-area" hidden={welcome}>
@@ -106,7 +115,11 @@ export function App() {
               store={documentStore}
               actions={documentActions}
               editors={documentEditors}
-              onCursorLine={setCursorLine}
+              onCursorLine={(line) => {
+                setCursorLine(line);
+                reportCursorLine(line);
+              }}
+              onViewportRange={reportViewportRange}
             />
           </div>
         </main>
@@ -128,6 +141,7 @@ export function App() {
       <ShortcutsDialogHost />
       <SearchDialogsHost />
       <ContextMenuHost />
+      <FileConflictHost />
     </div>
   );
 }

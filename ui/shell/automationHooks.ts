@@ -13,6 +13,9 @@ import { settingsStore } from './settings/store';
 /** The export module, loaded as the export commands load it. */
 const loadExportModule = () => import('../render/export');
 
+/** The workspace module (folders, trees, sidebar), as the shell loaded it. */
+const loadWorkspace = () => import('./workspace/workspaceShell');
+
 export function exposeForAutomation(): void {
   if (typeof navigator === 'undefined' || !navigator.webdriver) return;
   Object.defineProperty(window, '__marluneTest', {
@@ -25,6 +28,7 @@ export function exposeForAutomation(): void {
       setLanguage,
       settingsStore,
       shortcutStore,
+      loadWorkspace,
     }),
   });
 }

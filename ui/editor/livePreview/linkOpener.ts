@@ -7,28 +7,13 @@ import { EditorSelection, type EditorState } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 
 import { sanitizeUrl } from '../../render/htmlPolicy';
+import { anchorBase, cleanHeadingText } from '../../shell/outline/headings';
 
 /** The anchor of a heading text: lower case, tags and punctuation removed, blanks as "-". */
-export function headingAnchor(text: string): string {
-  const anchor = text
-    .toLowerCase()
-    .replace(/<[^>]*>/g, '')
-    .replace(/[^\p{L}\p{N}\s-]/gu, '')
-    .trim()
-    .replace(/\s+/g, '-')
-    .replace(/-+/g, '-');
-  return anchor || 'section';
-}
+export const headingAnchor = anchorBase;
 
 function headingText(raw: string): string {
-  return raw
-    .replace(/^#{1,6}\s+/, '')
-    .replace(/\n[=-]+\s*$/, '')
-    .replace(/\s+#+\s*$/, '')
-    .replace(/!\[([^\]]*)\]\([^)]*\)/g, '$1')
-    .replace(/\[([^\]]*)\]\([^)]*\)/g, '$1')
-    .replace(/[*_~`]/g, '')
-    .trim();
+  return cleanHeadingText(raw.replace(/^#{1,6}\s+/, '').replace(/\n[=-]+\s*$/, ''));
 }
 
 /** The start of the heading whose anchor or text is `fragment`, or null. */

@@ -68,6 +68,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     if (open) {
       store.activateTab(open.id);
       pushRecentFile(deps.settings, path);
+      if (!options.restore) deps.documentLoaded?.(path);
       return open.id;
     }
     try {
@@ -86,6 +87,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         deps.setTitle(path);
         if (!external) deps.settings.lastFile.set(path);
       }
+      if (!options.restore) deps.documentLoaded?.(path);
       return id;
     } catch (failure) {
       if (epoch === mine) {

@@ -46,6 +46,8 @@ export interface DocumentDeps {
   today(): string;
   /** The asset folder's operations and the pending images; without them documents carry no images. */
   assets?: { operations: AssetOperations; pendingImages: PendingImageRegistry };
+  /** Told of every document `loadFile` opened or activated, unless restoring (the workspace adds its folder). */
+  documentLoaded?(path: string): void;
   settings: Pick<
     typeof settings,
     'externalOpenReadOnly' | 'newDocumentMetadata' | 'metadataTitle' | 'metadataAuthor' | 'lastFile' | 'recent' | 'recentFilesLimit'

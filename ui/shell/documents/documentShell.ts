@@ -28,7 +28,11 @@ let settleStartup!: () => void;
 /** Settles once the start file (and files queued by second launches) have been opened or failed. */
 export const startupSettled = new Promise<void>((resolve) => (settleStartup = resolve));
 
+/** Listeners told of every document `loadFile` opens (the workspace adds its folder). */
+export const documentLoadListeners = new Set<(path: string) => void>();
+
 const deps = {
+  documentLoaded: (path: string) => documentLoadListeners.forEach((listener) => listener(path)),
   ...defaultDocumentDeps({
     askSaveChanges: (name) => askSaveChanges(name),
     notices: toastNotices,

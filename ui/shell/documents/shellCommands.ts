@@ -22,16 +22,12 @@ import { documentActions, documentStore, editorCommands } from './documentShell'
 import type { DocumentState } from './documentStore';
 import { exportActions } from './exportShell';
 import { toastNotices } from './notices';
+import { openFolder, sidebar } from '../workspace/workspaceShell';
 
 /** Menu entries (and shortcut actions) of features that come later. */
 export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
-  'openFolder',
   'settings',
   'themeSettings',
-  'toggleSidebar',
-  'sidebarFiles',
-  'sidebarOutline',
-  'sidebarRecent',
   'find',
   'findReplace',
   'checkUpdates',
@@ -52,7 +48,7 @@ function toggleTypewriterMode(): void {
 export const menuCommands: MenuCommands = {
   newFile: () => void documentActions.handleNewFile(),
   openFile: () => void documentActions.openFile(),
-  openFolder: nothing,
+  openFolder: () => void openFolder(),
   openRecent: (path) => void documentActions.loadFile(path),
   closeFile: () => void documentActions.handleCloseFile(),
   reopenClosed: () => void documentActions.handleReopenClosed(),
@@ -63,13 +59,13 @@ export const menuCommands: MenuCommands = {
   exportPdf: () => void exportActions.exportPdf(),
   openSettings: nothing,
   runEditorAction: (id: EditorActionId) => editorCommands.runEditorAction(id),
-  toggleSidebar: nothing,
+  toggleSidebar: () => sidebar.toggle(),
   globalSearch: () => searchDialogs.show('workspaceSearch'),
   showPreview: () => documentStore.setMode(documentStore.getActive().id, 'preview'),
   toggleEditorMode: () => editorCommands.toggleEditorMode(),
   toggleFocusMode,
   toggleTypewriterMode,
-  showSidebarTab: nothing,
+  showSidebarTab: (tab) => sidebar.showPanel(tab),
   setMarkdownTheme: (id) => setMarkdownTheme(id),
   showShortcuts: () => shortcutsDialog.show(),
   checkUpdates: nothing,
@@ -91,7 +87,7 @@ export const shortcutHandlers: ShortcutHandlers = {
   find: nothing,
   findReplace: nothing,
   globalSearch: menuCommands.globalSearch,
-  toggleSidebar: nothing,
+  toggleSidebar: () => sidebar.toggle(),
   toggleMode: menuCommands.toggleEditorMode,
   focusMode: toggleFocusMode,
   typewriterMode: toggleTypewriterMode,
@@ -122,7 +118,7 @@ export function menuState(state: DocumentState): MenuState {
     recentFiles: settings.recent.get(),
     canReopen: documentActions.hasReopenable(),
     editable: active.documentEditable,
-    sidebarVisible: false,
+    sidebarVisible: sidebar.visible.get(),
     sidebarTab: settings.sidebarTab.get(),
     mode: active.mode,
     focusMode: state.focusMode,

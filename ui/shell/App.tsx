@@ -139,7 +139,7 @@ export function App() {
       <ToastHost />
       <DialogHost />
       <ShortcutsDialogHost />
-      <SearchDialogsHost />
+      <SearchDialogsHost onOpenFolder={() => void openFolder()} />
       <ContextMenuHost />
       <FileConflictHost />
     </div>

@@ -4,6 +4,7 @@
  * refresh, through `forgetWorkspaceCandidates`).
  */
 import { workspaceCandidates as listCandidates } from '../host/commands';
+import { workspaceState } from '../workspace/workspaceState';
 import { settings } from '../settings/settingsTable';
 import { createCandidateCache } from './candidateCache';
 
@@ -13,8 +14,10 @@ export function forgetWorkspaceCandidates(): void {
   workspaceCandidates.forget();
 }
 
-/** Forgets the cached list whenever the folders or the recent files change; answers the function that stops. */
+/** Forgets the cached list whenever the folders, the recent files or the trees change; answers the function that stops. */
 export function followWorkspaceChanges(): () => void {
-  const stops = [settings.workspaceFolders, settings.recent].map((setting) => setting.subscribe(forgetWorkspaceCandidates));
+  const stops = [settings.workspaceFolders, settings.recent, workspaceState.refreshCounter].map((source) =>
+    source.subscribe(forgetWorkspaceCandidates),
+  );
   return () => stops.forEach((stop) => stop());
 }

@@ -1,11 +1,10 @@
 /**
- * Removing a document from disk. A Markdown or text document goes with the images only it
- * used from its asset folder: the asset-folder module joins here (`removeDocumentWithAssets`
- * is the one place that cleanup is called from); until then the document alone is removed.
+ * Removing a document from disk: a Markdown or text document goes with the images only it used
+ * from its asset folder (`removeDocumentWithAssets` is the one place that cleanup is called from).
  */
-import { removePath } from '../host/commands';
+import { deleteDocumentWithOrphans } from '../assets';
 
-/** Removes a document file and, once the asset folder module is wired, its orphaned assets. */
+/** Removes a document file and the images of its asset folder that no other document refers to. */
 export async function removeDocumentWithAssets(path: string): Promise<void> {
-  await removePath(path);
+  await deleteDocumentWithOrphans(path);
 }

@@ -3,6 +3,7 @@
  * operations, and the wiring to the host (watching, `dir-changed`, the start-up restore,
  * reveal requests, the recent-files limit, the active document's selection).
  */
+import { pendingImages } from '../assets';
 import { documentActions, documentLoadListeners, documentStore } from '../documents/documentShell';
 import { toastNotices } from '../documents/notices';
 import { dialogs } from '../frame/dialogService';
@@ -82,8 +83,7 @@ export const treeActions = createTreeActions({
   relocate: relocateDocument,
   confirm: (message) => dialogs.confirm({ message }),
   askConflict: askFileConflict,
-  // The asset folder's pending images join here when that module lands.
-  dropPendingImages: () => undefined,
+  dropPendingImages: (id) => pendingImages.dropOwner(id),
   today: () => localDate(),
   showError: (failure) => toastNotices.error(failure),
 });

@@ -32,6 +32,8 @@ import { menuBarAccess } from './menus/menuAccess';
 import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
 import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
+import { SettingsDialogHost } from './settings/dialog/SettingsDialogHost';
+import { settingsDialog } from './settings/dialog/settingsDialogState';
 import { settings } from './settings/settingsTable';
 import { useSetting, useSettings } from './settings/useSetting';
 
@@ -96,8 +98,8 @@ export function App() {
               onOpenFile={() => void documentActions.openFile()}
               onOpenRecent={(path) => void documentActions.loadFile(path)}
               onOpenSample={() => void documentActions.openSample()}
-              // Folders and the settings arrive with the sidebar and the settings dialog;
-              // until then their buttons show disabled.
+              onOpenSettings={() => settingsDialog.open()}
+              // Folders arrive with the sidebar; until then their button shows disabled.
             />
           )}
           <div class="editor-area" hidden={welcome}>
@@ -125,6 +127,7 @@ export function App() {
       <ToastHost />
       <DialogHost />
       <ShortcutsDialogHost />
+      <SettingsDialogHost />
       <ContextMenuHost />
     </div>
   );

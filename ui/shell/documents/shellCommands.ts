@@ -14,6 +14,7 @@ import { shortcutsDialog } from '../menus/ShortcutsDialogHost';
 import { announceMode, stepZoom, toggleFullscreen } from '../menus/viewActions';
 import { currentPlatform } from '../platform';
 import { closeWindow } from '../platformServices';
+import { settingsDialog } from '../settings/dialog/settingsDialogState';
 import { currentLanguage, setLanguage } from '../settings/language';
 import { setMarkdownTheme } from '../settings/markdownTheme';
 import { settings } from '../settings/settingsTable';
@@ -26,8 +27,6 @@ import { toastNotices } from './notices';
 export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
   'openFolder',
   'quickOpen',
-  'settings',
-  'themeSettings',
   'toggleSidebar',
   'globalSearch',
   'sidebarFiles',
@@ -62,7 +61,7 @@ export const menuCommands: MenuCommands = {
   quickOpen: nothing,
   exportHtml: () => void exportActions.exportHtml(),
   exportPdf: () => void exportActions.exportPdf(),
-  openSettings: nothing,
+  openSettings: (category) => settingsDialog.open(category),
   runEditorAction: (id: EditorActionId) => editorCommands.runEditorAction(id),
   toggleSidebar: nothing,
   globalSearch: nothing,
@@ -88,7 +87,7 @@ export const shortcutHandlers: ShortcutHandlers = {
   closeFile: menuCommands.closeFile,
   reopenClosed: menuCommands.reopenClosed,
   quickOpen: nothing,
-  settings: nothing,
+  settings: () => settingsDialog.open(),
   find: nothing,
   findReplace: nothing,
   globalSearch: nothing,

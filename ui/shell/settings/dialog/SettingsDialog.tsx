@@ -3,7 +3,7 @@
  * on the right. Every control stores its setting at once; the dialog keeps only its view
  * state (search text, chosen category, the action being recorded and the message line).
  */
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 import '../../../styles/settings.css';
 
@@ -34,7 +34,8 @@ export function SettingsDialog({ initialCategory, onClose, services = hostSystem
   const [message, setMessage] = useState('');
   const system = useSystemActions(services);
   const search = useRef<HTMLInputElement>(null);
-  useEffect(() => search.current?.focus(), []);
+  // At once, not after the next frame: keys typed right after the shortcut belong to the search.
+  useLayoutEffect(() => search.current?.focus(), []);
 
   const listed = listedCategories(query, (key) => t(key));
   const shown = shownCategory(chosen, listed);

@@ -184,6 +184,8 @@ describe('settings dialog', () => {
         await waitFor(`the ${theme} theme`, async () => (await look()).theme === theme);
         await saveShot(editor, `settings-appearance-${language}-${theme}`);
         await showCategory('general');
+        // Another page starts at its top, whatever the previous one was scrolled to.
+        expect(await run(() => document.querySelector('.settings-dialog__page')!.scrollTop)).toBe(0);
         await saveShot(editor, `settings-general-${language}-${theme}`);
       }
     }

@@ -104,7 +104,8 @@ export function SettingsDialog({ initialCategory, onClose, services = hostSystem
             </button>
           ))}
         </nav>
-        <section class="settings-dialog__page" data-page={shown ?? 'none'}>
+        {/* Keyed by the page, so another page starts at its top. */}
+        <section key={shown ?? 'none'} class="settings-dialog__page" data-page={shown ?? 'none'}>
           {shown ? (
             <>
               <h3 class="settings-page__title">{t(`settings.section.${shown}`)}</h3>

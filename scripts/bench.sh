@@ -23,3 +23,5 @@ echo "== Page Down held in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/page_keys_bench.ts
 echo "== switching the Markdown theme"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/theme_switch_bench.ts
+echo "== the settings dialog: opening and searching"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/settings_dialog_bench.ts

@@ -4,7 +4,7 @@
  */
 import { settings, type EditorWidthPreset } from '../settingsTable';
 import { useSettings } from '../useSetting';
-import { ChoiceList, NumberField, SettingRow, Switch } from './controls';
+import { ChoiceRow, NumberField, SettingRow, Switch } from './controls';
 
 /** The number settings of the page with their limits and steps, in page order. */
 const NUMBERS = {
@@ -52,50 +52,44 @@ export function EditorPage() {
   useSettings(SHOWN);
   return (
     <>
-      <SettingRow label="settings.defaultMode" describe>
-        <ChoiceList
-          label="settings.defaultMode"
-          value={settings.defaultEditorMode.get()}
-          choices={[
-            { value: 'preview', label: 'settings.mode.preview' },
-            { value: 'source', label: 'settings.mode.source' },
-          ]}
-          onChange={(mode) => settings.defaultEditorMode.set(mode)}
-        />
-      </SettingRow>
+      <ChoiceRow
+        label="settings.defaultMode"
+        value={settings.defaultEditorMode.get()}
+        choices={[
+          { value: 'preview', label: 'settings.mode.preview' },
+          { value: 'source', label: 'settings.mode.source' },
+        ]}
+        onChange={(mode) => settings.defaultEditorMode.set(mode)}
+        describe
+      />
       <NumberRow name="fontSize" />
       <NumberRow name="lineHeight" />
-      <SettingRow label="settings.fontFamily">
-        <ChoiceList
-          label="settings.fontFamily"
-          value={settings.fontFamily.get()}
-          choices={[
-            { value: 'system', label: 'settings.fontFamily.system' },
-            { value: 'serif', label: 'settings.fontFamily.serif' },
-          ]}
-          onChange={(font) => settings.fontFamily.set(font)}
-        />
-      </SettingRow>
-      <SettingRow label="settings.monoFontFamily">
-        <ChoiceList
-          label="settings.monoFontFamily"
-          value={settings.monoFontFamily.get()}
-          choices={[
-            { value: 'system', label: 'settings.monoFontFamily.system' },
-            { value: 'jetbrains', label: 'settings.monoFontFamily.jetbrains' },
-          ]}
-          onChange={(font) => settings.monoFontFamily.set(font)}
-        />
-      </SettingRow>
+      <ChoiceRow
+        label="settings.fontFamily"
+        value={settings.fontFamily.get()}
+        choices={[
+          { value: 'system', label: 'settings.fontFamily.system' },
+          { value: 'serif', label: 'settings.fontFamily.serif' },
+        ]}
+        onChange={(font) => settings.fontFamily.set(font)}
+      />
+      <ChoiceRow
+        label="settings.monoFontFamily"
+        value={settings.monoFontFamily.get()}
+        choices={[
+          { value: 'system', label: 'settings.monoFontFamily.system' },
+          { value: 'jetbrains', label: 'settings.monoFontFamily.jetbrains' },
+        ]}
+        onChange={(font) => settings.monoFontFamily.set(font)}
+      />
       <NumberRow name="editorZoom" />
-      <SettingRow label="settings.editorMaxWidth" describe>
-        <ChoiceList
-          label="settings.editorMaxWidth"
-          value={settings.editorWidthPreset.get()}
-          choices={WIDTHS.map((width) => ({ value: width, label: `settings.editorWidth.${width}` as const }))}
-          onChange={(width) => settings.editorWidthPreset.set(width)}
-        />
-      </SettingRow>
+      <ChoiceRow
+        label="settings.editorMaxWidth"
+        value={settings.editorWidthPreset.get()}
+        choices={WIDTHS.map((width) => ({ value: width, label: `settings.editorWidth.${width}` as const }))}
+        onChange={(width) => settings.editorWidthPreset.set(width)}
+        describe
+      />
       <NumberRow name="focusMaxWidth" />
       <SwitchRow name="lineNumbers" />
       <SwitchRow name="wordWrap" />

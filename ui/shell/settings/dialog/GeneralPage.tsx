@@ -3,7 +3,7 @@ import { t } from '../../../locales';
 import { currentLanguage, setLanguage } from '../language';
 import { settings } from '../settingsTable';
 import { useSettings } from '../useSetting';
-import { ChoiceList, NumberField, SettingRow, Switch } from './controls';
+import { ChoiceRow, NumberField, SettingRow, Switch } from './controls';
 import type { SystemActions } from './useSystemActions';
 
 const SWITCHES = ['restoreLastFolder', 'autoAddDocumentFolder', 'restoreLastFile', 'confirmDiscard', 'confirmDelete'] as const;
@@ -20,28 +20,26 @@ export function GeneralPage({ system }: { system: SystemActions }) {
   useSettings(SHOWN);
   return (
     <>
-      <SettingRow label="settings.language" describe>
-        <ChoiceList
-          label="settings.language"
-          value={currentLanguage()}
-          choices={[
-            { value: 'zh', label: 'settings.language.zh' },
-            { value: 'en', label: 'settings.language.en' },
-          ]}
-          onChange={(language) => setLanguage(language)}
-        />
-      </SettingRow>
-      <SettingRow label="settings.externalOpenMode" describe>
-        <ChoiceList
-          label="settings.externalOpenMode"
-          value={settings.externalOpenReadOnly.get() ? 'preview' : 'edit'}
-          choices={[
-            { value: 'preview', label: 'documentAccess.preview' },
-            { value: 'edit', label: 'documentAccess.edit' },
-          ]}
-          onChange={(mode) => settings.externalOpenReadOnly.set(mode === 'preview')}
-        />
-      </SettingRow>
+      <ChoiceRow
+        label="settings.language"
+        value={currentLanguage()}
+        choices={[
+          { value: 'zh', label: 'settings.language.zh' },
+          { value: 'en', label: 'settings.language.en' },
+        ]}
+        onChange={(language) => setLanguage(language)}
+        describe
+      />
+      <ChoiceRow
+        label="settings.externalOpenMode"
+        value={settings.externalOpenReadOnly.get() ? 'preview' : 'edit'}
+        choices={[
+          { value: 'preview', label: 'documentAccess.preview' },
+          { value: 'edit', label: 'documentAccess.edit' },
+        ]}
+        onChange={(mode) => settings.externalOpenReadOnly.set(mode === 'preview')}
+        describe
+      />
       {SWITCHES.map((name) => (
         <SettingRow key={name} label={`settings.${name}`} describe>
           <Switch label={`settings.${name}`} checked={settings[name].get()} onChange={(on) => settings[name].set(on)} />

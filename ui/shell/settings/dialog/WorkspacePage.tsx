@@ -1,7 +1,7 @@
 /** The Workspace page: whether the sidebar shows and which panel it starts on. */
 import { settings, type SidebarTab } from '../settingsTable';
 import { useSettings } from '../useSetting';
-import { ChoiceList, SettingRow, Switch } from './controls';
+import { ChoiceRow, SettingRow, Switch } from './controls';
 
 const SHOWN = [settings.sidebarVisible, settings.defaultSidebarTab];
 
@@ -18,18 +18,17 @@ export function WorkspacePage() {
       <SettingRow label="settings.sidebarVisible" describe>
         <Switch label="settings.sidebarVisible" checked={settings.sidebarVisible.get()} onChange={(on) => settings.sidebarVisible.set(on)} />
       </SettingRow>
-      <SettingRow label="settings.defaultSidebarTab" describe>
-        <ChoiceList
-          label="settings.defaultSidebarTab"
-          value={settings.defaultSidebarTab.get()}
-          choices={[
-            { value: 'files', label: 'settings.sidebarTab.files' },
-            { value: 'outline', label: 'settings.sidebarTab.outline' },
-            { value: 'recent', label: 'settings.sidebarTab.recent' },
-          ]}
-          onChange={setDefaultSidebarTab}
-        />
-      </SettingRow>
+      <ChoiceRow
+        label="settings.defaultSidebarTab"
+        value={settings.defaultSidebarTab.get()}
+        choices={[
+          { value: 'files', label: 'settings.sidebarTab.files' },
+          { value: 'outline', label: 'settings.sidebarTab.outline' },
+          { value: 'recent', label: 'settings.sidebarTab.recent' },
+        ]}
+        onChange={setDefaultSidebarTab}
+        describe
+      />
     </>
   );
 }

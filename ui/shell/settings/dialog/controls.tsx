@@ -144,3 +144,13 @@ export function TextField({ value, label, onInput, disabled = false, readOnly = 
     />
   );
 }
+
+/** A row holding one choice list under the same label. */
+export function ChoiceRow<T extends string>(props: ChoiceListProps<T> & { describe?: boolean }) {
+  const { describe = false, ...list } = props;
+  return (
+    <SettingRow label={props.label} describe={describe}>
+      <ChoiceList {...list} />
+    </SettingRow>
+  );
+}

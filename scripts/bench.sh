@@ -27,3 +27,5 @@ echo "== quick open and workspace search over 5,000 notes, beside ripgrep"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/search/workspace_search_bench.ts
 echo "== workspace tree: open, expand and filter 5,000 notes"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/workspace/tree_bench.ts
+echo "== the settings dialog: opening and searching"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/settings_dialog_bench.ts

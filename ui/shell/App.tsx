@@ -34,6 +34,8 @@ import { MenuBar } from './menus/MenuBar';
 import { buildMenuTree } from './menus/menuTree';
 import { ShortcutsDialogHost } from './menus/ShortcutsDialogHost';
 import { SearchDialogsHost } from './search/SearchDialogsHost';
+import { SettingsDialogHost } from './settings/dialog/SettingsDialogHost';
+import { settingsDialog } from './settings/dialog/settingsDialogState';
 import { settings } from './settings/settingsTable';
 import { useSetting, useSettings } from './settings/useSetting';
 import { reportCursorLine, reportViewportRange } from './outline/editorPosition';
@@ -107,7 +109,7 @@ export function App() {
               onOpenRecent={(path) => void documentActions.loadFile(path)}
               onOpenSample={() => void documentActions.openSample()}
               onOpenFolder={() => void openFolder()}
-              // The settings arrive with the settings dialog; until then its button shows disabled.
+              onOpenSettings={() => settingsDialog.open()}
             />
           )}
           <div class="editor-area" hidden={welcome}>
@@ -140,6 +142,7 @@ export function App() {
       <DialogHost />
       <ShortcutsDialogHost />
       <SearchDialogsHost onOpenFolder={() => void openFolder()} />
+      <SettingsDialogHost />
       <ContextMenuHost />
       <FileConflictHost />
     </div>

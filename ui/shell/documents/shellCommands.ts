@@ -15,6 +15,7 @@ import { announceMode, stepZoom, toggleFullscreen } from '../menus/viewActions';
 import { currentPlatform } from '../platform';
 import { closeWindow } from '../platformServices';
 import { searchDialogs } from '../search/searchDialogs';
+import { settingsDialog } from '../settings/dialog/settingsDialogState';
 import { currentLanguage, setLanguage } from '../settings/language';
 import { setMarkdownTheme } from '../settings/markdownTheme';
 import { settings } from '../settings/settingsTable';
@@ -26,8 +27,6 @@ import { openFolder, sidebar } from '../workspace/workspaceShell';
 
 /** Menu entries (and shortcut actions) of features that come later. */
 export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
-  'settings',
-  'themeSettings',
   'find',
   'findReplace',
   'checkUpdates',
@@ -57,7 +56,7 @@ export const menuCommands: MenuCommands = {
   quickOpen: () => searchDialogs.show('quickOpen'),
   exportHtml: () => void exportActions.exportHtml(),
   exportPdf: () => void exportActions.exportPdf(),
-  openSettings: nothing,
+  openSettings: (category) => settingsDialog.open(category),
   runEditorAction: (id: EditorActionId) => editorCommands.runEditorAction(id),
   toggleSidebar: () => sidebar.toggle(),
   globalSearch: () => searchDialogs.show('workspaceSearch'),
@@ -83,7 +82,7 @@ export const shortcutHandlers: ShortcutHandlers = {
   closeFile: menuCommands.closeFile,
   reopenClosed: menuCommands.reopenClosed,
   quickOpen: menuCommands.quickOpen,
-  settings: nothing,
+  settings: () => settingsDialog.open(),
   find: nothing,
   findReplace: nothing,
   globalSearch: menuCommands.globalSearch,

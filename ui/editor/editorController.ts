@@ -14,6 +14,7 @@ import { editorContextMenuEntries } from './editorContextMenu';
 import { runEditorAction, type EditorActionHandlerMap, type EditorActionOutcome } from './editorActions';
 import { editorExtensions } from './editorExtensions';
 import { editorFeatures, type EditorFeatures } from './editorFeatures';
+import { formattingCommands, type FormattingServices } from './formatting/formattingCommands';
 import { openPreviewLink } from './livePreview/linkOpener';
 import type { PreviewEnvironment } from './livePreview/previewEnvironment';
 import { refreshPreview, toggledMode, type EditorMode } from './editorMode';
@@ -125,7 +126,7 @@ export class EditorController implements EditorHandle {
         preview: this.features.preview,
         featureBindings: this.features.featureBindings,
         domEventHandlers: this.features.domEventHandlers,
-        features: this.features.features,
+        features: [this.features.features, formattingCommands(this.formattingServices())],
       }),
     });
     this.view = new EditorView({ state, parent: host });
@@ -157,6 +158,22 @@ export class EditorController implements EditorHandle {
         return convert ? convert(path) : Promise.reject(new Error('no local-file conversion'));
       },
       openLink: (view, target, filePath) => openPreviewLink(view, target, filePath, this.services.openLink),
+    };
+  }
+
+  /** The formatting commands' services; each one present at mount is called as it is now. */
+  private formattingServices(): FormattingServices {
+    const at = this.services;
+    const notify = (kind: 'info' | 'error', message: unknown) => {
+      if (this.services.notify) this.services.notify(kind, message);
+      else console[kind === 'error' ? 'error' : 'info'](message);
+    };
+    return {
+      pickLink: at.pickLink && ((text) => this.services.pickLink!(text)),
+      pickImage: at.pickImage && ((alt) => this.services.pickImage!(alt)),
+      writeClipboardHtml: at.writeClipboardHtml && ((html, text) => this.services.writeClipboardHtml!(html, text)),
+      info: (key) => notify('info', this.previewEnvironment().t(key)),
+      error: (failure) => notify('error', failure),
     };
   }
 

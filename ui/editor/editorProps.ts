@@ -9,6 +9,7 @@ import type { EditorActionId } from './actionIds';
 import type { AiSelection } from './aiSelection';
 import type { EditorActionOutcome } from './editorActions';
 import type { EditorMode } from './editorMode';
+import type { ImageChoice, LinkChoice } from './formatting/insertions';
 import type { ShowContextMenu } from './contextMenuTypes';
 import type { DocumentRange } from './searchPreview';
 import type { EditorViewState } from './viewState';
@@ -49,6 +50,14 @@ export interface EditorServices {
    * given the document's file path. Default: such links do not open.
    */
   openLink?: (target: string, filePath: string | null) => void;
+  /** Asks for a link's text and URL (the `link` command, not offered when missing at mount). */
+  pickLink?: (defaultText: string) => Promise<LinkChoice | null>;
+  /** Asks for an image's alternative text and path (the `image` command, not offered when missing at mount). */
+  pickImage?: (defaultAlt: string) => Promise<ImageChoice | null>;
+  /** Puts HTML with a plain-text form on the clipboard (`copyHtml`, not offered when missing at mount). */
+  writeClipboardHtml?: (html: string, text: string) => Promise<void>;
+  /** Shows a notice; errors come as the failure itself. Default: the console. */
+  notify?: (kind: 'info' | 'error', message: unknown) => void;
   /** Translates a locale key. Default: the locale tables in the `locale` language. */
   translate?: (key: string, params?: Record<string, string | number>) => string;
 }

@@ -279,10 +279,12 @@ describe('actions', () => {
     const info = vi.spyOn(console, 'info').mockImplementation(() => {});
     const { view, controller } = mountEditor('ab|');
     expect(controller.runAction('noSuchAction')).toBe('unknown');
-    expect(controller.runAction('bold')).toBe('unavailable');
+    expect(controller.runAction('link')).toBe('unavailable');
     expect(controller.insertTable(2, 3)).toBe(false);
+    expect(controller.runAction('bold')).toBe('done');
+    expect(markedDoc(view.state)).toBe('ab**|**');
     expect(controller.runAction('selectAll')).toBe('done');
-    expect(markedDoc(view.state)).toBe('«ab»');
+    expect(markedDoc(view.state)).toBe('«ab****»');
     info.mockRestore();
   });
 

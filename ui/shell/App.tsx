@@ -9,7 +9,16 @@ import '../styles/frame.css';
 import '../styles/documents.css';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
-import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
+import {
+  documentActions,
+  documentEditors,
+  documentSearch,
+  documentStore,
+  openDocumentSearch,
+  startDocumentShell,
+  startupSettled,
+} from './documents/documentShell';
+import { DocumentSearchHost } from './documents/documentSearchShell';
 import { EditorPanels } from './documents/EditorPanels';
 import { toastNotices } from './documents/notices';
 import { installReadOnlyTypingNotice } from './documents/readOnlyTypingNotice';
@@ -104,6 +113,7 @@ export function App() {
               actions={documentActions}
               editors={documentEditors}
               onCursorLine={setCursorLine}
+              openSearch={openDocumentSearch}
             />
           </div>
         </main>
@@ -122,6 +132,7 @@ export function App() {
       )}
       <ToastHost />
       <DialogHost />
+      <DocumentSearchHost search={documentSearch} store={documentStore} editors={documentEditors} />
       <ShortcutsDialogHost />
       <ContextMenuHost />
     </div>

@@ -32,6 +32,7 @@ export const SHELL_SERVICES = {
   clipboardWriteText: 'clipboard_write_text',
   clipboardReadText: 'clipboard_read_text',
   clipboardWriteImage: 'clipboard_write_image',
+  clipboardWriteHtml: 'clipboard_write_html',
   openerOpen: 'opener_open',
   openerReveal: 'opener_reveal',
   autostartIsEnabled: 'autostart_is_enabled',
@@ -224,6 +225,11 @@ export function onFileDrag(handler: (event: FileDragEvent) => void): () => void 
 
 export async function writeClipboardText(text: string): Promise<void> {
   await shell(SHELL_SERVICES.clipboardWriteText, { text });
+}
+
+/** Puts HTML on the clipboard as one item with `text` as its plain-text form. */
+export async function writeClipboardHtml(html: string, text: string): Promise<void> {
+  await shell(SHELL_SERVICES.clipboardWriteHtml, { html, text });
 }
 
 /** The clipboard's text, or the empty string when it holds none. */

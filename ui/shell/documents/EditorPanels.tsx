@@ -12,7 +12,10 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
-import { localFileUrl } from '../platformServices';
+import { localFileUrl, writeClipboardHtml } from '../platformServices';
+import { dialogs } from '../frame/dialogService';
+import { browseImage } from './imagePicking';
+import { toastNotices } from './notices';
 import { followDocumentLink } from './documentLinks';
 import { useMemo } from 'preact/hooks';
 
@@ -26,18 +29,26 @@ interface EditorPanelsProps {
   /** The active editor's cursor line and visible range, for the status bar and outline. */
   onCursorLine?: (line: number) => void;
   onViewportRange?: (first: number, last: number) => void;
+  /** Opens the find dialog (with its replace row when `replace`). */
+  openSearch?: (replace: boolean) => void;
 }
 
 /** What every editor borrows from the shell (links open through the panel's document actions). */
-function editorServices(actions: DocumentActions) {
+function editorServices(actions: DocumentActions, store: DocumentStore, openSearch?: (replace: boolean) => void) {
   return {
     showContextMenu: contextMenus.show,
     localFileUrl,
+    pickLink: (text: string) => dialogs.pickLink(text),
+    pickImage: (alt: string) => dialogs.pickImage(alt, () => browseImage(store.getActive().path)),
+    writeClipboardHtml,
+    notify: (kind: 'info' | 'error', message: unknown) =>
+      kind === 'info' ? toastNotices.info(String(message)) : toastNotices.error(message),
+    requestSearch: openSearch,
     openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
   };
 }
 
-export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange }: EditorPanelsProps) {
+export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange, openSearch }: EditorPanelsProps) {
   const state = useDocumentState(store);
   const language = currentLanguage();
   const lineNumbers = useSetting(settings.lineNumbers);
@@ -45,7 +56,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
   const tabSize = useSetting(settings.tabSize);
   const spellCheck = useSetting(settings.spellCheck);
   const aiEnabled = useSetting(settings.aiEnabled);
-  const services = useMemo(() => editorServices(actions), [actions]);
+  const services = useMemo(() => editorServices(actions, store, openSearch), [actions, store, openSearch]);
 
   const panel = (doc: DocumentRecord) => {
     const active = doc.id === state.activeId;

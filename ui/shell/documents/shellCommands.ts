@@ -17,7 +17,7 @@ import { closeWindow } from '../platformServices';
 import { currentLanguage, setLanguage } from '../settings/language';
 import { setMarkdownTheme } from '../settings/markdownTheme';
 import { settings } from '../settings/settingsTable';
-import { documentActions, documentStore, editorCommands } from './documentShell';
+import { documentActions, documentSearch, documentStore, editorCommands, openDocumentSearch } from './documentShell';
 import type { DocumentState } from './documentStore';
 import { exportActions } from './exportShell';
 import { toastNotices } from './notices';
@@ -33,8 +33,6 @@ export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
   'sidebarFiles',
   'sidebarOutline',
   'sidebarRecent',
-  'find',
-  'findReplace',
   'checkUpdates',
 ]);
 
@@ -89,8 +87,8 @@ export const shortcutHandlers: ShortcutHandlers = {
   reopenClosed: menuCommands.reopenClosed,
   quickOpen: nothing,
   settings: nothing,
-  find: nothing,
-  findReplace: nothing,
+  find: () => openDocumentSearch(false),
+  findReplace: () => openDocumentSearch(true),
   globalSearch: nothing,
   toggleSidebar: nothing,
   toggleMode: menuCommands.toggleEditorMode,
@@ -107,6 +105,7 @@ export function openModals(): ModalName[] {
   const open: ModalName[] = [];
   if (isAnyModalOpen()) open.push('confirm');
   if (contextMenus.current()) open.push('contextMenu');
+  if (documentSearch.get().open) open.push('documentSearch');
   return open;
 }
 

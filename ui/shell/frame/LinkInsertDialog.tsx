@@ -1,0 +1,67 @@
+/**
+ * The link dialog: the link's text and URL. A URL without a scheme gets "https://" in front;
+ * a blank URL keeps the dialog open.
+ */
+import { useEffect, useRef } from 'preact/hooks';
+
+import type { LinkChoice } from '../../editor/formatting/insertions';
+import { completeLinkUrl } from '../../editor/formatting/insertions';
+import { t } from '../../locales';
+import { Modal } from './Modal';
+
+/** Props of `LinkInsertDialog`. */
+export interface LinkInsertDialogProps {
+  /** The selected text, offered as the link text. */
+  defaultText: string;
+  /** The answer, or null when cancelled. */
+  onClose: (choice: LinkChoice | null) => void;
+}
+
+export function LinkInsertDialog({ defaultText, onClose }: LinkInsertDialogProps) {
+  const textField = useRef<HTMLInputElement>(null);
+  const urlField = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    (defaultText ? urlField : textField).current?.focus();
+  }, []);
+  const confirm = () => {
+    const url = completeLinkUrl(urlField.current?.value ?? '');
+    if (!url) return;
+    onClose({ text: (textField.current?.value ?? '').trim() || url, url });
+  };
+
+  return (
+    <Modal class="insert-dialog" labelledBy="link-dialog-title" onCancel={() => onClose(null)}>
+      <h2 id="link-dialog-title" class="modal__title">
+        {t('dialog.linkTitle')}
+      </h2>
+      <label class="insert-dialog__row">
+        <span class="insert-dialog__label">{t('dialog.linkText')}</span>
+        <input ref={textField} class="insert-dialog__field" name="link-text" type="text" defaultValue={defaultText} />
+      </label>
+      <label class="insert-dialog__row">
+        <span class="insert-dialog__label">{t('dialog.linkUrl')}</span>
+        <input
+          ref={urlField}
+          class="insert-dialog__field"
+          name="link-url"
+          type="url"
+          defaultValue="https://"
+          placeholder="https://"
+          onKeyDown={(event) => {
+            if (event.key !== 'Enter' || event.isComposing) return;
+            event.preventDefault();
+            confirm();
+          }}
+        />
+      </label>
+      <div class="modal__buttons">
+        <button type="button" class="button" onClick={() => onClose(null)}>
+          {t('dialog.cancel')}
+        </button>
+        <button type="button" class="button button--primary" onClick={confirm}>
+          {t('dialog.confirm')}
+        </button>
+      </div>
+    </Modal>
+  );
+}

@@ -99,6 +99,19 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
   }, [matches, index]);
   // Closing clears the preview; the editor keeps the selection it made.
   useEffect(() => () => latestPreview.current(null), []);
+  // Escape closes the dialog wherever the keyboard is (a replacement gives the editor the focus).
+  const latestClose = useRef(onClose);
+  latestClose.current = onClose;
+  useEffect(() => {
+    const onEscape = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.isComposing || event.defaultPrevented) return;
+      event.preventDefault();
+      event.stopPropagation();
+      latestClose.current();
+    };
+    window.addEventListener('keydown', onEscape, true);
+    return () => window.removeEventListener('keydown', onEscape, true);
+  }, []);
 
   const resetActive = () => setActive(0);
   const choose = (at: number) => {
@@ -120,10 +133,7 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
 
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.isComposing) return;
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      onClose();
-    } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
       if (count === 0) return;
       event.preventDefault();
       setActive(Math.max(0, Math.min(count - 1, index + (event.key === 'ArrowDown' ? 1 : -1))));

@@ -38,6 +38,11 @@ export function insertBlock(state: EditorState, { text, back }: BlockTemplate): 
   };
 }
 
+/** Where a block just inserted by `insertBlock` starts, the cursor being where it left it. */
+export function blockStartOf(state: EditorState, { text, back }: BlockTemplate): number {
+  return state.selection.main.head + back - text.length;
+}
+
 /**
  * The table of contents of `headings`: one link line per heading, indented two spaces per
  * level above the smallest level present. Empty without headings.

@@ -3,7 +3,7 @@ import type { EditorState, TransactionSpec } from '@codemirror/state';
 import { describe, expect, test } from 'vitest';
 
 import { markedDoc, stateOf } from '../testing/cursorDoc';
-import { BLOCK_TEMPLATES, insertBlock, insertTableOfContents, type BlockTemplateId } from './blockInsertion';
+import { BLOCK_TEMPLATES, blockStartOf, insertBlock, insertTableOfContents, type BlockTemplateId } from './blockInsertion';
 import { INLINE_MARKS, toggleMarks, type InlineMarkId } from './inlineMarks';
 import { completeLinkUrl, imageMarkdown, insertInPlace, linkMarkdown } from './insertions';
 import { LINE_MARKERS, setHeading, setLineMarker, stripLine, type LineMarkerId } from './lineKinds';
@@ -94,6 +94,9 @@ describe('blocks', () => {
     ['a selection is not replaced', 'hr', '«sel»', 'sel\n\n---|'],
   ])('%s', (_name, id, before, after) => {
     expect(run(before, (state) => insertBlock(state, BLOCK_TEMPLATES[id]))).toBe(after);
+    const state = stateOf(before);
+    const next = state.update(insertBlock(state, BLOCK_TEMPLATES[id])).state;
+    expect(next.doc.sliceString(blockStartOf(next, BLOCK_TEMPLATES[id])).startsWith(BLOCK_TEMPLATES[id].text)).toBe(true);
   });
 
   test('the table of contents indents by level above the smallest one', () => {

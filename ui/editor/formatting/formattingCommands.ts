@@ -7,7 +7,8 @@ import type { Extension, TransactionSpec } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 
 import { editorActionHandlers, type EditorActionHandler, type EditorActionHandlerMap } from '../editorActions';
-import { BLOCK_TEMPLATES, insertBlock, insertTableOfContents, type BlockTemplateId } from './blockInsertion';
+import { enterBlockSoon } from '../livePreview/previewKeys';
+import { BLOCK_TEMPLATES, blockStartOf, insertBlock, insertTableOfContents, type BlockTemplateId } from './blockInsertion';
 import { INLINE_MARKS, toggleMarks, type InlineMarkId } from './inlineMarks';
 import { imageMarkdown, insertInPlace, linkMarkdown, type ImageChoice, type LinkChoice } from './insertions';
 import { LINE_MARKERS, setHeading, setLineMarker, type LineMarkerId } from './lineKinds';
@@ -68,7 +69,14 @@ export function formattingHandlers(services: FormattingServices): EditorActionHa
     handlers[id] = applying((view) => setLineMarker(view.state, marker));
   }
   for (const [id, template] of entries<BlockTemplateId, (typeof BLOCK_TEMPLATES)[BlockTemplateId]>(BLOCK_TEMPLATES)) {
-    handlers[id] = applying((view) => insertBlock(view.state, template));
+    handlers[id] = (view) => {
+      const spec = insertBlock(view.state, template);
+      view.dispatch(spec);
+      view.focus();
+      // In preview mode the new block shows as its block: its source takes the caret.
+      if (id !== 'hr') enterBlockSoon(view, blockStartOf(view.state, template), true);
+      return true;
+    };
   }
   handlers.toc = applying((view) => {
     const spec = insertTableOfContents(view.state);

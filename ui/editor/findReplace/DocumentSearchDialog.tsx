@@ -169,7 +169,7 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
           </button>
           <input
             ref={queryField}
-            class="document-search__query"
+            class="text-field document-search__query"
             type="text"
             value={query}
             placeholder={t('documentSearch.placeholder')}
@@ -186,7 +186,7 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
         {showReplace && (
           <div class="document-search__replace">
             <input
-              class="document-search__replacement"
+              class="text-field document-search__replacement"
               type="text"
               value={replacement}
               disabled={!editable}

@@ -144,7 +144,8 @@ export function replaceAllMatches(text: string, query: string, replacement: stri
   if (!query) return text;
   const pattern = searchPattern(query, options);
   if (!pattern) return text;
-  return text.replace(pattern, () => replacement);
+  // "$" doubled reads as one literal "$": no group references, and no call per match.
+  return text.replace(pattern, replacement.replace(/\$/g, '$$$$'));
 }
 
 /** The text with one match replaced by `replacement`. */

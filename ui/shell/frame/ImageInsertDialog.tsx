@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 
 import type { ImageChoice } from '../../editor/formatting/insertions';
 import { t } from '../../locales';
+import { confirmOnEnter, DialogButtons } from './DialogButtons';
 import { Modal } from './Modal';
 
 /** Props of `ImageInsertDialog`. */
@@ -35,22 +36,18 @@ export function ImageInsertDialog({ defaultAlt, defaultPath = '', browse, onClos
       </h2>
       <label class="insert-dialog__row">
         <span class="insert-dialog__label">{t('dialog.imageAlt')}</span>
-        <input ref={altField} class="insert-dialog__field" name="image-alt" type="text" defaultValue={defaultAlt} />
+        <input ref={altField} class="text-field" name="image-alt" type="text" defaultValue={defaultAlt} />
       </label>
       <label class="insert-dialog__row">
         <span class="insert-dialog__label">{t('dialog.imagePath')}</span>
         <input
-          class="insert-dialog__field"
+          class="text-field"
           name="image-path"
           type="text"
           value={path}
           placeholder={t('dialog.imagePathPlaceholder')}
           onInput={(event) => setPath(event.currentTarget.value)}
-          onKeyDown={(event) => {
-            if (event.key !== 'Enter' || event.isComposing) return;
-            event.preventDefault();
-            confirm();
-          }}
+          onKeyDown={confirmOnEnter(confirm)}
         />
         {browse && (
           <button
@@ -66,14 +63,7 @@ export function ImageInsertDialog({ defaultAlt, defaultPath = '', browse, onClos
           </button>
         )}
       </label>
-      <div class="modal__buttons">
-        <button type="button" class="button" onClick={() => onClose(null)}>
-          {t('dialog.cancel')}
-        </button>
-        <button type="button" class="button button--primary" disabled={!ready} onClick={confirm}>
-          {t('dialog.confirm')}
-        </button>
-      </div>
+      <DialogButtons onCancel={() => onClose(null)} onConfirm={confirm} confirmDisabled={!ready} />
     </Modal>
   );
 }

@@ -7,6 +7,7 @@ import { useEffect, useRef } from 'preact/hooks';
 import type { LinkChoice } from '../../editor/formatting/insertions';
 import { completeLinkUrl } from '../../editor/formatting/insertions';
 import { t } from '../../locales';
+import { confirmOnEnter, DialogButtons } from './DialogButtons';
 import { Modal } from './Modal';
 
 /** Props of `LinkInsertDialog`. */
@@ -36,32 +37,21 @@ export function LinkInsertDialog({ defaultText, onClose }: LinkInsertDialogProps
       </h2>
       <label class="insert-dialog__row">
         <span class="insert-dialog__label">{t('dialog.linkText')}</span>
-        <input ref={textField} class="insert-dialog__field" name="link-text" type="text" defaultValue={defaultText} />
+        <input ref={textField} class="text-field" name="link-text" type="text" defaultValue={defaultText} />
       </label>
       <label class="insert-dialog__row">
         <span class="insert-dialog__label">{t('dialog.linkUrl')}</span>
         <input
           ref={urlField}
-          class="insert-dialog__field"
+          class="text-field"
           name="link-url"
           type="url"
           defaultValue="https://"
           placeholder="https://"
-          onKeyDown={(event) => {
-            if (event.key !== 'Enter' || event.isComposing) return;
-            event.preventDefault();
-            confirm();
-          }}
+          onKeyDown={confirmOnEnter(confirm)}
         />
       </label>
-      <div class="modal__buttons">
-        <button type="button" class="button" onClick={() => onClose(null)}>
-          {t('dialog.cancel')}
-        </button>
-        <button type="button" class="button button--primary" onClick={confirm}>
-          {t('dialog.confirm')}
-        </button>
-      </div>
+      <DialogButtons onCancel={() => onClose(null)} onConfirm={confirm} />
     </Modal>
   );
 }

@@ -15,6 +15,7 @@ import { runEditorAction, type EditorActionHandlerMap, type EditorActionOutcome 
 import { editorExtensions } from './editorExtensions';
 import { editorFeatures, type EditorFeatures } from './editorFeatures';
 import { formattingCommands, type FormattingServices } from './formatting/formattingCommands';
+import { tableCommands } from './tables/tableCommands';
 import { openPreviewLink } from './livePreview/linkOpener';
 import type { PreviewEnvironment } from './livePreview/previewEnvironment';
 import { refreshPreview, toggledMode, type EditorMode } from './editorMode';
@@ -126,7 +127,11 @@ export class EditorController implements EditorHandle {
         preview: this.features.preview,
         featureBindings: this.features.featureBindings,
         domEventHandlers: this.features.domEventHandlers,
-        features: [this.features.features, formattingCommands(this.formattingServices())],
+        features: [
+          this.features.features,
+          formattingCommands(this.formattingServices()),
+          tableCommands({ confirmTableDelete: () => this.services.confirmTableDelete?.() ?? Promise.resolve(true) }),
+        ],
       }),
     });
     this.view = new EditorView({ state, parent: host });

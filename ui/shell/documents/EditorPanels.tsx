@@ -14,6 +14,7 @@ import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
 import { localFileUrl, writeClipboardHtml } from '../platformServices';
 import { dialogs } from '../frame/dialogService';
+import { t } from '../../locales';
 import { browseImage } from './imagePicking';
 import { toastNotices } from './notices';
 import { followDocumentLink } from './documentLinks';
@@ -41,6 +42,8 @@ function editorServices(actions: DocumentActions, store: DocumentStore, openSear
     pickLink: (text: string) => dialogs.pickLink(text),
     pickImage: (alt: string) => dialogs.pickImage(alt, () => browseImage(store.getActive().path)),
     writeClipboardHtml,
+    confirmTableDelete: () =>
+      settings.confirmDelete.get() ? dialogs.confirm({ message: t('confirm.deleteTable') }) : Promise.resolve(true),
     notify: (kind: 'info' | 'error', message: unknown) =>
       kind === 'info' ? toastNotices.info(String(message)) : toastNotices.error(message),
     requestSearch: openSearch,

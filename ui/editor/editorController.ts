@@ -130,7 +130,10 @@ export class EditorController implements EditorHandle {
         features: [
           this.features.features,
           formattingCommands(this.formattingServices()),
-          tableCommands({ confirmTableDelete: () => this.services.confirmTableDelete?.() ?? Promise.resolve(true) }),
+          tableCommands({
+            pickTableSize: this.services.pickTableSize && (() => this.services.pickTableSize!()),
+            confirmTableDelete: () => this.services.confirmTableDelete?.() ?? Promise.resolve(true),
+          }),
         ],
       }),
     });

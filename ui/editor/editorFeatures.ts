@@ -10,6 +10,7 @@ import { livePreview } from './livePreview';
 import { previewKeyBindings } from './livePreview/previewKeys';
 import { pendingFences } from './livePreview/pendingFences';
 import type { PreviewEnvironment } from './livePreview/previewEnvironment';
+import { tableKeyBindings } from './tables/tableKeys';
 
 /** The feature extensions of one editor. */
 export interface EditorFeatures {
@@ -28,7 +29,7 @@ export function editorFeatures(env: PreviewEnvironment): EditorFeatures {
   const preview = livePreview(env);
   return {
     preview: [pendingFences(), preview.preview],
-    featureBindings: previewKeyBindings(preview.field),
+    featureBindings: [...previewKeyBindings(preview.field), ...tableKeyBindings()],
     domEventHandlers: preview.domEventHandlers,
     features: [],
   };

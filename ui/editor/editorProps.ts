@@ -56,6 +56,8 @@ export interface EditorServices {
   pickImage?: (defaultAlt: string) => Promise<ImageChoice | null>;
   /** Puts HTML with a plain-text form on the clipboard (`copyHtml`, not offered when missing at mount). */
   writeClipboardHtml?: (html: string, text: string) => Promise<void>;
+  /** Asks for the size of a new table (the `table` command inserts 2 × 2 without it). */
+  pickTableSize?: () => Promise<{ rows: number; columns: number } | null>;
   /** Whether to delete a whole table (the shell asks when its setting says so). Default: yes. */
   confirmTableDelete?: () => Promise<boolean>;
   /** Shows a notice; errors come as the failure itself. Default: the console. */

@@ -3,6 +3,7 @@ import { EditorState, type TransactionSpec } from '@codemirror/state';
 import { describe, expect, test } from 'vitest';
 
 import { columnAt, deleteTable, insertTableText, tableOperation } from './tableCommands';
+import { moveToCell } from './tableKeys';
 import { applyTableOperation, emptyTable, formatTable, parseTable, splitCells, type TableOperation } from './tableModel';
 
 /** Runs a command on a document whose cursor is "^" (tables are full of "|"); the result marked the same way. */
@@ -97,5 +98,24 @@ describe('table commands on the text', () => {
     ['on an empty line', '^', 1, 1, '|  |\n| --- |^'],
   ])('inserting a table %s', (_name, before, rows, columns, after) => {
     expect(run(before, (state) => insertTableText(state, rows, columns))).toBe(after);
+  });
+});
+
+describe('Tab in table text', () => {
+  const table = '| a | b |\n| --- | --- |\n| c | d |\n\nafter';
+  const at = (marked: string, forward: boolean) => run(marked, (state) => moveToCell(state, forward));
+  test.each([
+    ['to the next cell of the row', '| a^ | b |\n| --- | --- |\n| c | d |', true, '| a |^ b |\n| --- | --- |\n| c | d |'],
+    ['from the last cell over the delimiter row', '| a | b^ |\n| --- | --- |\n| c | d |', true, '| a | b |\n| --- | --- |\n|^ c | d |'],
+    ['back to the previous cell', '| a | b |\n| --- | --- |\n| c | d^ |', false, '| a | b |\n| --- | --- |\n|^ c | d |'],
+    ['back from the first cell to the last cell above the delimiter', '| a | b |\n| --- | --- |\n| ^c | d |', false, '| a |^ b |\n| --- | --- |\n| c | d |'],
+  ])('%s', (_name, before, forward, after) => {
+    expect(at(before, forward)).toBe(after);
+  });
+
+  test('declines past the table and on the delimiter row', () => {
+    expect(moveToCell(EditorState.create({ doc: table, selection: { anchor: table.length }, extensions: markdown({ base: markdownLanguage }) }), true)).toBeNull();
+    expect(at('| a | b |\n| -^-- | --- |\n| c | d |', true)).toBe('| a | b |\n| -^-- | --- |\n| c | d |');
+    expect(at('| a | b |\n| --- | --- |\n| c | d^ |', true)).toBe('| a | b |\n| --- | --- |\n| c | d^ |');
   });
 });

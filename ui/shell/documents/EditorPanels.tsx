@@ -42,6 +42,7 @@ function editorServices(actions: DocumentActions, store: DocumentStore, openSear
     pickLink: (text: string) => dialogs.pickLink(text),
     pickImage: (alt: string) => dialogs.pickImage(alt, () => browseImage(store.getActive().path)),
     writeClipboardHtml,
+    pickTableSize: () => dialogs.pickTableSize(),
     confirmTableDelete: () =>
       settings.confirmDelete.get() ? dialogs.confirm({ message: t('confirm.deleteTable') }) : Promise.resolve(true),
     notify: (kind: 'info' | 'error', message: unknown) =>

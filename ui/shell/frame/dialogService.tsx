@@ -10,12 +10,14 @@ import type { ImageChoice, LinkChoice } from '../../editor/formatting/insertions
 import { ImageInsertDialog } from './ImageInsertDialog';
 import { LinkInsertDialog } from './LinkInsertDialog';
 import { PromptDialog, type PromptOptions } from './PromptDialog';
+import { TableSizePicker, type TableSize } from './TableSizePicker';
 
 /** A dialog waiting to be shown or answered. */
 export type PendingDialog =
   | { kind: 'confirm'; id: number; options: ConfirmOptions; answer: (choice: ConfirmChoice) => void }
   | { kind: 'prompt'; id: number; options: PromptOptions; answer: (value: string | null) => void }
   | { kind: 'link'; id: number; defaultText: string; answer: (choice: LinkChoice | null) => void }
+  | { kind: 'tableSize'; id: number; answer: (size: TableSize | null) => void }
   | {
       kind: 'image';
       id: number;
@@ -42,6 +44,8 @@ export interface DialogService {
   pickLink(defaultText: string): Promise<LinkChoice | null>;
   /** Asks for an image's alternative text and path (`browse` picks a file); null when cancelled. */
   pickImage(defaultAlt: string, browse?: () => Promise<string | null>): Promise<ImageChoice | null>;
+  /** Asks for a table size; null when cancelled. */
+  pickTableSize(): Promise<TableSize | null>;
   /** Shows the about dialog. */
   showAbout(): void;
   hideAbout(): void;
@@ -85,6 +89,7 @@ export function createDialogService(): DialogService {
   const service: DialogService = {
     pickLink: (defaultText) => request({ kind: 'link', defaultText }),
     pickImage: (defaultAlt, browse) => request({ kind: 'image', defaultAlt, browse }),
+    pickTableSize: () => request({ kind: 'tableSize' }),
     ask(options) {
       return new Promise<ConfirmChoice>((resolve) => {
         const dialog: PendingDialog = {
@@ -167,6 +172,7 @@ export function DialogHost({ service = dialogs }: DialogHostProps) {
       {dialog?.kind === 'confirm' && <ConfirmDialog key={dialog.id} {...dialog.options} onChoose={dialog.answer} />}
       {dialog?.kind === 'prompt' && <PromptDialog key={dialog.id} {...dialog.options} onClose={dialog.answer} />}
       {dialog?.kind === 'link' && <LinkInsertDialog key={dialog.id} defaultText={dialog.defaultText} onClose={dialog.answer} />}
+      {dialog?.kind === 'tableSize' && <TableSizePicker key={dialog.id} onClose={dialog.answer} />}
       {dialog?.kind === 'image' && (
         <ImageInsertDialog key={dialog.id} defaultAlt={dialog.defaultAlt} browse={dialog.browse} onClose={dialog.answer} />
       )}

@@ -191,6 +191,45 @@ describe('formatting commands', () => {
   });
 });
 
+describe('tables', () => {
+  async function chooseTableMenu(id: string): Promise<void> {
+    await (await ui.browser.$('[data-menu="paragraph"]')).click();
+    await (await ui.browser.$('[data-menu-id="tableEdit"]')).click();
+    await (await ui.browser.$(`[data-menu-id="${id}"]`)).click();
+  }
+
+  it('inserts a 3 × 4 table from the size picker, moves with Tab and edits rows and alignment from the menu', async () => {
+    await setMode('Source');
+    await setDocument('Table:|');
+    pressKeys('ctrl+t');
+    const cell = await ui.browser.$('.table-picker__cell[data-row="2"][data-col="3"]');
+    await cell.waitForDisplayed({ timeout: 10000 });
+    await cell.moveTo();
+    expect(await run(() => document.querySelector('.table-picker__label')?.textContent)).toBe('3 × 4 table');
+    await saveShot(ui, 'table-size-picker');
+    await cell.click();
+    const empty = '|  |  |  |  |';
+    await waitFor('the table', async () =>
+      (await documentText()) === `Table:\n\n${empty}\n| --- | --- | --- | --- |\n${empty}\n${empty}`,
+    );
+    pressKeys('ctrl+Home', 'Down', 'Down', 'Home', 'Tab');
+    typeKeys('B');
+    pressKeys('shift+Tab');
+    typeKeys('A');
+    pressKeys('Tab', 'Tab', 'Tab', 'Tab');
+    typeKeys('c');
+    await waitFor('the typed cells', async () =>
+      (await documentText()) === `Table:\n\n|A  |B  |  |  |\n| --- | --- | --- | --- |\n|c  |  |  |  |\n${empty}`,
+    );
+    await chooseTableMenu('tableRowBelow');
+    await chooseTableMenu('tableAlignRight');
+    await waitFor('the edited table', async () =>
+      (await documentText()) ===
+      `Table:\n\n| A | B |  |  |\n| ---: | --- | --- | --- |\n| c |  |  |  |\n${empty}\n${empty}`,
+    );
+  });
+});
+
 describe('find and replace', () => {
   it('pages through many matches', async () => {
     await setDocument(`${'the line\n'.repeat(250)}|`);

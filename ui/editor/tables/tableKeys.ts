@@ -7,7 +7,8 @@ import type { KeyBinding } from '@codemirror/view';
 
 import { tableAt } from './tableCommands';
 
-const DELIMITER_LINE = /^\s*\|?[\s:-]+\|[\s|:-]+\|?\s*$/;
+// A row of empty cells is made of the same characters; a delimiter line has a dash.
+const DELIMITER_LINE = /^(?=.*-)\s*\|?[\s:-]+\|[\s|:-]+\|?\s*$/;
 
 /** Offsets of the unescaped pipes of a line. */
 function pipesOf(text: string): number[] {

@@ -108,6 +108,7 @@ describe('Tab in table text', () => {
     ['to the next cell of the row', '| a^ | b |\n| --- | --- |\n| c | d |', true, '| a |^ b |\n| --- | --- |\n| c | d |'],
     ['from the last cell over the delimiter row', '| a | b^ |\n| --- | --- |\n| c | d |', true, '| a | b |\n| --- | --- |\n|^ c | d |'],
     ['back to the previous cell', '| a | b |\n| --- | --- |\n| c | d^ |', false, '| a | b |\n| --- | --- |\n|^ c | d |'],
+    ['in a row of empty cells', '^|  |  |\n| --- | --- |', true, '|  |^  |\n| --- | --- |'],
     ['back from the first cell to the last cell above the delimiter', '| a | b |\n| --- | --- |\n| ^c | d |', false, '| a |^ b |\n| --- | --- |\n| c | d |'],
   ])('%s', (_name, before, forward, after) => {
     expect(at(before, forward)).toBe(after);

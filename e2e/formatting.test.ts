@@ -1,12 +1,15 @@
 /**
  * Formatting commands and find and replace in the real program, with real X keys: shortcuts
  * in source and preview mode, menu entries, the link dialog, Copy as HTML read back by
- * another program, and the find dialog finding, paging and replacing all as one undo step.
+ * another program, a table from the size picker edited with Tab and the menus, and the find
+ * dialog finding, paging and replacing all as one undo step.
  */
 import type { ChildProcess } from 'node:child_process';
 
+import { EditorState } from '@codemirror/state';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { markedDoc, parseCursorDoc } from '../ui/editor/testing/cursorDoc';
 import { ensureWindowManager, focusMainWindow, pressKeys, readClipboard, typeKeys } from './desktop';
 import { type Editor, startEditor } from './harness';
 import { saveShot } from './shots';
@@ -23,32 +26,12 @@ async function marked(): Promise<string> {
     const { anchor, head } = view.state.selection.main;
     return { doc: view.state.doc.toString() as string, anchor: anchor as number, head: head as number };
   });
-  if (anchor === head) return doc.slice(0, head) + '|' + doc.slice(head);
-  const marks = [
-    [anchor, '«'],
-    [head, '»'],
-  ] as const;
-  let text = doc;
-  for (const [at, mark] of [...marks].sort((a, b) => b[0] - a[0])) text = text.slice(0, at) + mark + text.slice(at);
-  return text;
+  return markedDoc(EditorState.create({ doc, selection: { anchor, head } }));
 }
 
 /** Puts a marked text into the active document, as if typed there, and gives the editor the keyboard. */
 async function setDocument(text: string): Promise<void> {
-  const cursor = text.indexOf('|');
-  let doc = text;
-  let anchor: number;
-  let head: number;
-  if (cursor >= 0) {
-    doc = text.slice(0, cursor) + text.slice(cursor + 1);
-    anchor = head = cursor;
-  } else {
-    const a = text.indexOf('«');
-    const h = text.indexOf('»');
-    doc = text.replace('«', '').replace('»', '');
-    anchor = a < h ? a : a - 1;
-    head = h < a ? h : h - 1;
-  }
+  const { doc, selection } = parseCursorDoc(text);
   await ui.browser.execute(
     (d: string, a: number, h: number) => {
       const view = (window as any).__marluneTest.activeEditorView();
@@ -56,8 +39,8 @@ async function setDocument(text: string): Promise<void> {
       view.focus();
     },
     doc,
-    anchor,
-    head,
+    selection.main.anchor,
+    selection.main.head,
   );
 }
 

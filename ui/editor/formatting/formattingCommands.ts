@@ -85,24 +85,16 @@ export function formattingHandlers(services: FormattingServices): EditorActionHa
   });
 
   const { pickLink, pickImage, writeClipboardHtml } = services;
-  if (pickLink) {
-    handlers.link = later(async (view) => {
-      const range = view.state.selection.main;
-      const taken = { from: range.from, to: range.to };
-      const choice = await pickLink(view.state.sliceDoc(range.from, range.to));
-      const markdown = choice && linkMarkdown(choice);
-      if (markdown) view.dispatch(insertInPlace(view.state, taken, markdown));
+  /** Asks a dialog with the selected text, then puts its Markdown where the selection was. */
+  const fromDialog = <T>(ask: (selected: string) => Promise<T | null>, toMarkdown: (choice: T) => string | null) =>
+    later(async (view) => {
+      const { from, to } = view.state.selection.main;
+      const choice = await ask(view.state.sliceDoc(from, to));
+      const markdown = choice && toMarkdown(choice);
+      if (markdown) view.dispatch(insertInPlace(view.state, { from, to }, markdown));
     });
-  }
-  if (pickImage) {
-    handlers.image = later(async (view) => {
-      const range = view.state.selection.main;
-      const taken = { from: range.from, to: range.to };
-      const choice = await pickImage(view.state.sliceDoc(range.from, range.to));
-      const markdown = choice && imageMarkdown(choice);
-      if (markdown) view.dispatch(insertInPlace(view.state, taken, markdown));
-    });
-  }
+  if (pickLink) handlers.link = fromDialog(pickLink, linkMarkdown);
+  if (pickImage) handlers.image = fromDialog(pickImage, imageMarkdown);
   if (writeClipboardHtml) {
     const toHtml = services.markdownToHtml ?? defaultMarkdownToHtml;
     handlers.copyHtml = later(async (view) => {

@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 
 import { t } from '../../locales';
+import { confirmOnEnter } from './DialogButtons';
 import { Modal } from './Modal';
 
 /** The grid's size. */
@@ -23,6 +24,32 @@ export function clampTableCount(value: number | string): number {
   const n = Math.floor(Number(value));
   if (!Number.isFinite(n) || n < 1) return 1;
   return Math.min(MAX_TABLE_SIZE, n);
+}
+
+interface CountFieldProps {
+  name: string;
+  label: string;
+  value: string;
+  onInput: (value: string) => void;
+  onEnter: () => void;
+}
+
+/** One of the two number fields of the custom size. */
+function CountField({ name, label, value, onInput, onEnter }: CountFieldProps) {
+  return (
+    <input
+      class="text-field"
+      type="number"
+      name={name}
+      min={1}
+      max={MAX_TABLE_SIZE}
+      aria-label={label}
+      title={label}
+      value={value}
+      onInput={(event) => onInput(event.currentTarget.value)}
+      onKeyDown={confirmOnEnter(onEnter)}
+    />
+  );
 }
 
 /** Props of `TableSizePicker`. */
@@ -56,11 +83,8 @@ export function TableSizePicker({ onClose }: TableSizePickerProps) {
     const [dr, dc] = moves[event.key];
     select(selected.rows + dr, selected.columns + dc);
   };
-  const fieldKeys = (event: KeyboardEvent) => {
-    if (event.key !== 'Enter' || event.isComposing) return;
-    event.preventDefault();
-    select(rowsField, colsField);
-  };
+  // Enter in a field selects the typed size; it does not confirm.
+  const fieldEnter = () => select(rowsField, colsField);
 
   return (
     <Modal class="table-picker" labelledBy="table-picker-title" onCancel={() => onClose(null)}>
@@ -90,31 +114,9 @@ export function TableSizePicker({ onClose }: TableSizePickerProps) {
         </p>
         <div class="table-picker__custom">
           <span>{t('tablePicker.customSize')}</span>
-          <input
-            class="text-field"
-            type="number"
-            name="table-rows"
-            min={1}
-            max={MAX_TABLE_SIZE}
-            aria-label={t('tablePicker.rows')}
-            title={t('tablePicker.rows')}
-            value={rowsField}
-            onInput={(event) => setRowsField(event.currentTarget.value)}
-            onKeyDown={fieldKeys}
-          />
+          <CountField name="table-rows" label={t('tablePicker.rows')} value={rowsField} onInput={setRowsField} onEnter={fieldEnter} />
           <span>×</span>
-          <input
-            class="text-field"
-            type="number"
-            name="table-cols"
-            min={1}
-            max={MAX_TABLE_SIZE}
-            aria-label={t('tablePicker.cols')}
-            title={t('tablePicker.cols')}
-            value={colsField}
-            onInput={(event) => setColsField(event.currentTarget.value)}
-            onKeyDown={fieldKeys}
-          />
+          <CountField name="table-cols" label={t('tablePicker.cols')} value={colsField} onInput={setColsField} onEnter={fieldEnter} />
           <button type="button" class="button button--primary" onClick={confirm}>
             {t('tablePicker.confirm')}
           </button>

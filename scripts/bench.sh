@@ -21,3 +21,5 @@ echo "== typing in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/typing_bench.ts
 echo "== Page Down held in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/page_keys_bench.ts
+echo "== find and replace in a large document"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/find_bench.ts

@@ -16,7 +16,7 @@ const PYTHON = '/usr/bin/python3';
 const TOOLS = resolve(__dirname, 'tools');
 
 /** The clipboard as seen from another X client. */
-export function readClipboard(kind: 'text' | 'image'): unknown {
+export function readClipboard(kind: 'text' | 'html' | 'image'): unknown {
   const out = spawnSync(PYTHON, [join(TOOLS, 'clipboard_probe.py'), kind], { encoding: 'utf8', timeout: 20000 });
   if (out.status !== 0) throw new Error(`clipboard probe failed: ${out.stderr}`);
   return JSON.parse(out.stdout);

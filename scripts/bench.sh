@@ -29,3 +29,5 @@ echo "== workspace tree: open, expand and filter 5,000 notes"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/workspace/tree_bench.ts
 echo "== the settings dialog: opening and searching"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/settings_dialog_bench.ts
+echo "== find and replace in a large document"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/find_bench.ts

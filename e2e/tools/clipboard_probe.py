@@ -1,6 +1,6 @@
 """Reads the desktop clipboard as another program would, and prints it as JSON.
 
-usage: clipboard_probe.py text|image
+usage: clipboard_probe.py text|html|image
 """
 import base64
 import json
@@ -15,6 +15,9 @@ from gi.repository import Gdk, Gtk  # noqa: E402
 board = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
 if sys.argv[1] == "text":
     print(json.dumps(board.wait_for_text()))
+elif sys.argv[1] == "html":
+    data = board.wait_for_contents(Gdk.Atom.intern("text/html", False))
+    print(json.dumps(None if data is None else data.get_data().decode("utf-8")))
 else:
     image = board.wait_for_image()
     if image is None:

@@ -14,6 +14,8 @@ import { editorContextMenuEntries } from './editorContextMenu';
 import { runEditorAction, type EditorActionHandlerMap, type EditorActionOutcome } from './editorActions';
 import { editorExtensions } from './editorExtensions';
 import { editorFeatures, type EditorFeatures } from './editorFeatures';
+import { formattingCommands, type FormattingServices } from './formatting/formattingCommands';
+import { tableCommands } from './tables/tableCommands';
 import { openPreviewLink } from './livePreview/linkOpener';
 import { documentExecCommand } from './paste/clipboardActions';
 import type { ImageKeeper } from './paste/imageInsertion';
@@ -140,7 +142,14 @@ export class EditorController implements EditorHandle {
         preview: this.features.preview,
         featureBindings: this.features.featureBindings,
         domEventHandlers: this.features.domEventHandlers,
-        features: this.features.features,
+        features: [
+          this.features.features,
+          formattingCommands(this.formattingServices()),
+          tableCommands({
+            pickTableSize: this.services.pickTableSize && (() => this.services.pickTableSize!()),
+            confirmTableDelete: () => this.services.confirmTableDelete?.() ?? Promise.resolve(true),
+          }),
+        ],
       }),
     });
     this.view = new EditorView({ state, parent: host });
@@ -188,6 +197,22 @@ export class EditorController implements EditorHandle {
 
   private translateKey(key: string): string {
     return this.services.translate?.(key) ?? translate(this.props.locale ?? 'zh', key);
+  }
+
+  /** The formatting commands' services; each one present at mount is called as it is now. */
+  private formattingServices(): FormattingServices {
+    const at = this.services;
+    const notify = (kind: 'info' | 'error', message: unknown) => {
+      if (this.services.notify) this.services.notify(kind, message);
+      else console[kind === 'error' ? 'error' : 'info'](message);
+    };
+    return {
+      pickLink: at.pickLink && ((text) => this.services.pickLink!(text)),
+      pickImage: at.pickImage && ((alt) => this.services.pickImage!(alt)),
+      writeClipboardHtml: at.writeClipboardHtml && ((html, text) => this.services.writeClipboardHtml!(html, text)),
+      info: (key) => notify('info', this.previewEnvironment().t(key)),
+      error: (failure) => notify('error', failure),
+    };
   }
 
   private get services(): EditorServices {

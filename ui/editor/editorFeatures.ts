@@ -13,6 +13,7 @@ import type { PreviewEnvironment } from './livePreview/previewEnvironment';
 import { editorActionHandlers } from './editorActions';
 import { clipboardActions, type ClipboardAccess } from './paste/clipboardActions';
 import { pasteAndDrop, type PasteDropConfig } from './paste/pasteDrop';
+import { tableKeyBindings } from './tables/tableKeys';
 
 /** The feature extensions of one editor. */
 export interface EditorFeatures {
@@ -38,7 +39,7 @@ export function editorFeatures(env: FeatureEnvironment): EditorFeatures {
   const preview = livePreview(env.preview);
   return {
     preview: [pendingFences(), preview.preview],
-    featureBindings: previewKeyBindings(preview.field),
+    featureBindings: [...previewKeyBindings(preview.field), ...tableKeyBindings()],
     domEventHandlers: [preview.domEventHandlers, pasteAndDrop(env.pasteDrop)],
     features: [editorActionHandlers.of(clipboardActions(env.clipboard))],
   };

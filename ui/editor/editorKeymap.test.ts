@@ -123,14 +123,20 @@ describe('keys through the editor', () => {
     editor.destroy();
   });
 
-  test('an action that is not installed swallows its key instead of running an unrelated default', () => {
-    // Without a code-block command, Mod-Shift-k would otherwise delete the line.
+  test('an action that is not installed swallows its key', () => {
+    // Without the shell's image dialog there is no image command.
     const info = vi.spyOn(console, 'info').mockImplementation(() => {});
     const { view } = mountEditor('one\ntw|o');
-    expect(pressKey(view, ctrlShift('K', 75))).toBe(true);
+    expect(pressKey(view, ctrlShift('I', 73))).toBe(true);
     expect(view.state.doc.toString()).toBe('one\ntwo');
-    expect(info).toHaveBeenCalledWith(expect.stringContaining('codeBlock'));
+    expect(info).toHaveBeenCalledWith(expect.stringContaining('image'));
     info.mockRestore();
+  });
+
+  test('Mod-Shift-k inserts a code block instead of the default line deletion', () => {
+    const { view } = mountEditor('one\ntw|o');
+    expect(pressKey(view, ctrlShift('K', 75))).toBe(true);
+    expect(markedDoc(view.state)).toBe('one\ntwo\n\n```\n|\n```');
   });
 
   test.each([

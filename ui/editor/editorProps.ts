@@ -9,6 +9,7 @@ import type { EditorActionId } from './actionIds';
 import type { AiSelection } from './aiSelection';
 import type { EditorActionOutcome } from './editorActions';
 import type { EditorMode } from './editorMode';
+import type { ImageChoice, LinkChoice } from './formatting/insertions';
 import type { ShowContextMenu } from './contextMenuTypes';
 import type { DocumentRange } from './searchPreview';
 import type { EditorViewState } from './viewState';
@@ -60,6 +61,18 @@ export interface EditorServices {
   readClipboardImage?: () => Promise<Uint8Array | null>;
   /** Shows an informational notice. Default: none. */
   showMessage?: (text: string) => void;
+  /** Asks for a link's text and URL (the `link` command, not offered when missing at mount). */
+  pickLink?: (defaultText: string) => Promise<LinkChoice | null>;
+  /** Asks for an image's alternative text and path (the `image` command, not offered when missing at mount). */
+  pickImage?: (defaultAlt: string) => Promise<ImageChoice | null>;
+  /** Puts HTML with a plain-text form on the clipboard (`copyHtml`, not offered when missing at mount). */
+  writeClipboardHtml?: (html: string, text: string) => Promise<void>;
+  /** Asks for the size of a new table (the `table` command inserts 2 × 2 without it). */
+  pickTableSize?: () => Promise<{ rows: number; columns: number } | null>;
+  /** Whether to delete a whole table (the shell asks when its setting says so). Default: yes. */
+  confirmTableDelete?: () => Promise<boolean>;
+  /** Shows a notice; errors come as the failure itself. Default: the console. */
+  notify?: (kind: 'info' | 'error', message: unknown) => void;
   /** Translates a locale key. Default: the locale tables in the `locale` language. */
   translate?: (key: string, params?: Record<string, string | number>) => string;
 }

@@ -279,11 +279,18 @@ describe('actions', () => {
     const info = vi.spyOn(console, 'info').mockImplementation(() => {});
     const { view, controller } = mountEditor('ab|');
     expect(controller.runAction('noSuchAction')).toBe('unknown');
-    expect(controller.runAction('bold')).toBe('unavailable');
-    expect(controller.insertTable(2, 3)).toBe(false);
+    expect(controller.runAction('link')).toBe('unavailable');
+    expect(controller.runAction('bold')).toBe('done');
+    expect(markedDoc(view.state)).toBe('ab**|**');
     expect(controller.runAction('selectAll')).toBe('done');
-    expect(markedDoc(view.state)).toBe('«ab»');
+    expect(markedDoc(view.state)).toBe('«ab****»');
     info.mockRestore();
+  });
+
+  test('insertTable inserts an empty table after the cursor line', () => {
+    const { view, controller } = mountEditor('ab|');
+    expect(controller.insertTable(2, 3)).toBe(true);
+    expect(view.state.doc.toString()).toBe('ab\n\n|  |  |  |\n| --- | --- | --- |\n|  |  |  |');
   });
 
   test('find and findReplace go to the shell', () => {

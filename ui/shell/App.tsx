@@ -12,7 +12,16 @@ import '../styles/documents.css';
 import '../styles/sidebar.css';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
-import { documentActions, documentEditors, documentStore, startDocumentShell, startupSettled } from './documents/documentShell';
+import {
+  documentActions,
+  documentEditors,
+  documentSearch,
+  documentStore,
+  openDocumentSearch,
+  startDocumentShell,
+  startupSettled,
+} from './documents/documentShell';
+import { DocumentSearchHost } from './documents/documentSearchShell';
 import { EditorPanels } from './documents/EditorPanels';
 import { toastNotices } from './documents/notices';
 import { installReadOnlyTypingNotice } from './documents/readOnlyTypingNotice';
@@ -122,6 +131,7 @@ export function App() {
                 reportCursorLine(line);
               }}
               onViewportRange={reportViewportRange}
+              openSearch={openDocumentSearch}
             />
           </div>
         </main>
@@ -140,6 +150,7 @@ export function App() {
       )}
       <ToastHost />
       <DialogHost />
+      <DocumentSearchHost search={documentSearch} store={documentStore} editors={documentEditors} />
       <ShortcutsDialogHost />
       <SearchDialogsHost onOpenFolder={() => void openFolder()} />
       <SettingsDialogHost />

@@ -4,6 +4,7 @@
  * uses. Nothing is exposed in normal use.
  */
 import * as commands from './host/commands';
+import { documentEditors, documentStore } from './documents/documentShell';
 import { errorText, isMissingFileError } from './host/errors';
 import { shortcutStore } from './menus/shortcutStore';
 import { scopeCustomCss, setCustomCssPath } from './settings/customTheme';
@@ -22,6 +23,8 @@ export function exposeForAutomation(): void {
     value: Object.freeze({
       commands,
       customTheme: { scopeCustomCss, setCustomCssPath },
+      /** The active document's CodeMirror view (its text and selection), or null. */
+      activeEditorView: () => documentEditors.get(documentStore.getActive().id)?.getView() ?? null,
       errorText,
       isMissingFileError,
       loadExportModule,

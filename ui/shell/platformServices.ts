@@ -33,6 +33,7 @@ export const SHELL_SERVICES = {
   clipboardReadText: 'clipboard_read_text',
   clipboardWriteImage: 'clipboard_write_image',
   clipboardReadImage: 'clipboard_read_image',
+  clipboardWriteHtml: 'clipboard_write_html',
   openerOpen: 'opener_open',
   openerReveal: 'opener_reveal',
   autostartIsEnabled: 'autostart_is_enabled',
@@ -232,6 +233,11 @@ export async function readClipboardImage(): Promise<Uint8Array | null> {
   const base64 = await shell<string | null>(SHELL_SERVICES.clipboardReadImage);
   if (!base64) return null;
   return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+}
+
+/** Puts HTML on the clipboard as one item with `text` as its plain-text form. */
+export async function writeClipboardHtml(html: string, text: string): Promise<void> {
+  await shell(SHELL_SERVICES.clipboardWriteHtml, { html, text });
 }
 
 /** The clipboard's text, or the empty string when it holds none. */

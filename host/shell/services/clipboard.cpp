@@ -76,6 +76,47 @@ void write_image(const Json& args, const std::string&, Reply reply) {
   reply(Json(nullptr));
 }
 
+// HTML with a plain-text form, offered under the HTML target and every text target.
+struct HtmlContent {
+  std::string html;
+  std::string text;
+};
+
+void html_get_cb(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer data) {
+  const auto* content = static_cast<const HtmlContent*>(data);
+  if (info == 0) {
+    gtk_selection_data_set(selection, gdk_atom_intern_static_string("text/html"), 8,
+                           reinterpret_cast<const guchar*>(content->html.data()), static_cast<gint>(content->html.size()));
+  } else {
+    gtk_selection_data_set_text(selection, content->text.data(), static_cast<gint>(content->text.size()));
+  }
+}
+
+void html_clear_cb(GtkClipboard*, gpointer data) { delete static_cast<HtmlContent*>(data); }
+
+// html, text: one clipboard item in two forms ("text/html" and plain text).
+void write_html(const Json& args, const std::string&, Reply reply) {
+  auto html = string_arg(args, "clipboard_write_html", "html");
+  if (!html) return reply(error(html.error()));
+  auto text = string_arg(args, "clipboard_write_html", "text");
+  if (!text) return reply(error(text.error()));
+
+  g_autoptr(GtkTargetList) list = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add(list, gdk_atom_intern_static_string("text/html"), 0, 0);
+  gtk_target_list_add_text_targets(list, 1);
+  gint count = 0;
+  GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
+  auto* content = new HtmlContent{std::move(html.value()), std::move(text.value())};
+  gboolean set = gtk_clipboard_set_with_data(clipboard(), targets, static_cast<guint>(count), html_get_cb, html_clear_cb, content);
+  gtk_target_table_free(targets, count);
+  if (!set) {
+    delete content;
+    return reply(error("clipboard_write_html: the clipboard refused the content"));
+  }
+  keep_after_exit(clipboard());
+  reply(Json(nullptr));
+}
+
 }  // namespace
 
 void register_clipboard_services(CommandBridge& bridge) {
@@ -83,6 +124,7 @@ void register_clipboard_services(CommandBridge& bridge) {
   bridge.add_shell_service("clipboard_read_text", read_text);
   bridge.add_shell_service("clipboard_write_image", write_image);
   bridge.add_shell_service("clipboard_read_image", read_image);
+  bridge.add_shell_service("clipboard_write_html", write_html);
 }
 
 }  // namespace marlune

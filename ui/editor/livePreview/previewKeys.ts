@@ -34,11 +34,19 @@ export function enterBlockAt(view: EditorView, pos: number, edge: 'start' | 'end
   return document.activeElement === element;
 }
 
-/** Enters the block starting at `pos` as soon as it exists, trying on the next four frames. */
-export function enterBlockSoon(view: EditorView, pos: number): void {
+/**
+ * Enters the block starting at `pos` as soon as it exists, trying on the next four frames;
+ * the caret goes to the start of its source, or to its end when `caretAtEnd`.
+ */
+export function enterBlockSoon(view: EditorView, pos: number, caretAtEnd = false): void {
   let tries = 4;
+  const enter = () => {
+    if (!caretAtEnd) return enterBlockAt(view, pos, 'start');
+    const element = blockElementAt(view, pos, 'start');
+    return !!element && hasSource(element) && enterSource(view, element, false);
+  };
   const attempt = () => {
-    if (enterBlockAt(view, pos, 'start') || --tries <= 0) return;
+    if (!view.dom.isConnected || enter() || --tries <= 0) return;
     requestAnimationFrame(attempt);
   };
   requestAnimationFrame(attempt);

@@ -12,9 +12,13 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
-import { localFileUrl, readClipboardImage, readClipboardText, writeClipboardText } from '../platformServices';
+import { localFileUrl, readClipboardImage, readClipboardText, writeClipboardHtml, writeClipboardText } from '../platformServices';
 import { pendingImages } from '../assets';
 import { toasts } from '../frame/toastService';
+import { dialogs } from '../frame/dialogService';
+import { t } from '../../locales';
+import { browseImage } from './imagePicking';
+import { toastNotices } from './notices';
 import { followDocumentLink } from './documentLinks';
 import { useMemo } from 'preact/hooks';
 import { customStyleSheet } from '../settings/customTheme';
@@ -29,10 +33,12 @@ interface EditorPanelsProps {
   /** The active editor's cursor line and visible range, for the status bar and outline. */
   onCursorLine?: (line: number) => void;
   onViewportRange?: (first: number, last: number) => void;
+  /** Opens the find dialog (with its replace row when `replace`). */
+  openSearch?: (replace: boolean) => void;
 }
 
 /** What every editor borrows from the shell (links open through the panel's document actions). */
-function editorServices(actions: DocumentActions) {
+function editorServices(actions: DocumentActions, store: DocumentStore, openSearch?: (replace: boolean) => void) {
   return {
     showContextMenu: contextMenus.show,
     localFileUrl,
@@ -42,11 +48,20 @@ function editorServices(actions: DocumentActions) {
     readClipboardImage,
     writeClipboardText,
     showMessage: (text: string) => toasts.show(text, 'info'),
+    pickLink: (text: string) => dialogs.pickLink(text),
+    pickImage: (alt: string) => dialogs.pickImage(alt, () => browseImage(store.getActive().path)),
+    writeClipboardHtml,
+    pickTableSize: () => dialogs.pickTableSize(),
+    confirmTableDelete: () =>
+      settings.confirmDelete.get() ? dialogs.confirm({ message: t('confirm.deleteTable') }) : Promise.resolve(true),
+    notify: (kind: 'info' | 'error', message: unknown) =>
+      kind === 'info' ? toastNotices.info(String(message)) : toastNotices.error(message),
+    requestSearch: openSearch,
     openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
   };
 }
 
-export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange }: EditorPanelsProps) {
+export function EditorPanels({ store, actions, editors, onCursorLine, onViewportRange, openSearch }: EditorPanelsProps) {
   const state = useDocumentState(store);
   const language = currentLanguage();
   const lineNumbers = useSetting(settings.lineNumbers);
@@ -54,7 +69,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
   const tabSize = useSetting(settings.tabSize);
   const spellCheck = useSetting(settings.spellCheck);
   const aiEnabled = useSetting(settings.aiEnabled);
-  const services = useMemo(() => editorServices(actions), [actions]);
+  const services = useMemo(() => editorServices(actions, store, openSearch), [actions, store, openSearch]);
 
   const panel = (doc: DocumentRecord) => {
     const active = doc.id === state.activeId;

@@ -13,6 +13,8 @@ import { settings } from '../settings/settingsTable';
 import { waitForSettingsSaves } from '../settings/store';
 import { createDocumentActions } from './documentActions';
 import { defaultDocumentDeps } from './documentDeps';
+import { isPlaceholder } from './documentRecord';
+import { createDocumentSearch } from './documentSearchShell';
 import { createDocumentStore } from './documentStore';
 import { createOpenAtLine } from './openAtLine';
 import { runEditorAction, toggleEditorMode } from './editorCommands';
@@ -52,12 +54,21 @@ export const openFileAtLine = createOpenAtLine({
   editors: documentEditors,
   loadFile: (path) => documentActions.loadFile(path),
 });
+/** The find dialog of the active document. */
+export const documentSearch = createDocumentSearch();
+
+/** Opens the find dialog on the active document (with its replace row when `replace`). */
+export function openDocumentSearch(replace: boolean): void {
+  const doc = documentStore.getActive();
+  if (isPlaceholder(doc)) return;
+  documentSearch.open(replace, () => documentEditors.get(doc.id)?.getSelectedText() ?? '');
+}
 
 /** Mode switching and editor actions on the active document, for menus and shortcuts. */
 export const editorCommands = {
   toggleEditorMode: () => toggleEditorMode({ store: documentStore, editors: documentEditors, notices: toastNotices }),
   runEditorAction: (id: EditorActionId | (string & {})) =>
-    runEditorAction({ store: documentStore, editors: documentEditors, notices: toastNotices }, id),
+    runEditorAction({ store: documentStore, editors: documentEditors, notices: toastNotices, openSearch: openDocumentSearch }, id),
 };
 
 /** Keeps the window title and the last file in step with the active tab and its path. */

@@ -19,7 +19,7 @@ import { settingsDialog } from '../settings/dialog/settingsDialogState';
 import { currentLanguage, setLanguage } from '../settings/language';
 import { setMarkdownTheme } from '../settings/markdownTheme';
 import { settings } from '../settings/settingsTable';
-import { documentActions, documentStore, editorCommands } from './documentShell';
+import { documentActions, documentSearch, documentStore, editorCommands, openDocumentSearch } from './documentShell';
 import type { DocumentState } from './documentStore';
 import { exportActions } from './exportShell';
 import { toastNotices } from './notices';
@@ -27,8 +27,6 @@ import { openFolder, sidebar } from '../workspace/workspaceShell';
 
 /** Menu entries (and shortcut actions) of features that come later. */
 export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
-  'find',
-  'findReplace',
   'checkUpdates',
 ]);
 
@@ -83,8 +81,8 @@ export const shortcutHandlers: ShortcutHandlers = {
   reopenClosed: menuCommands.reopenClosed,
   quickOpen: menuCommands.quickOpen,
   settings: () => settingsDialog.open(),
-  find: nothing,
-  findReplace: nothing,
+  find: () => openDocumentSearch(false),
+  findReplace: () => openDocumentSearch(true),
   globalSearch: menuCommands.globalSearch,
   toggleSidebar: () => sidebar.toggle(),
   toggleMode: menuCommands.toggleEditorMode,
@@ -103,6 +101,7 @@ export function openModals(): ModalName[] {
   if (search) open.push(search);
   if (openModalCount() > (search ? 1 : 0)) open.push('confirm');
   if (contextMenus.current()) open.push('contextMenu');
+  if (documentSearch.get().open) open.push('documentSearch');
   return open;
 }
 

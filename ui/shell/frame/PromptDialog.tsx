@@ -1,7 +1,7 @@
 /** The prompt dialog: one labelled text field; Enter or OK confirms its text, Escape cancels. */
 import { useEffect, useRef } from 'preact/hooks';
 
-import { t } from '../../locales';
+import { confirmOnEnter, DialogButtons } from './DialogButtons';
 import { Modal } from './Modal';
 
 /** What a prompt asks. */
@@ -42,21 +42,10 @@ export function PromptDialog({ title, label, defaultValue = '', placeholder, onC
           class="prompt-dialog__field"
           type="text"
           placeholder={placeholder}
-          onKeyDown={(event) => {
-            if (event.key !== 'Enter' || event.isComposing) return;
-            event.preventDefault();
-            confirm();
-          }}
+          onKeyDown={confirmOnEnter(confirm)}
         />
       </label>
-      <div class="modal__buttons">
-        <button type="button" class="button" onClick={() => onClose(null)}>
-          {t('dialog.cancel')}
-        </button>
-        <button type="button" class="button button--primary" onClick={confirm}>
-          {t('dialog.confirm')}
-        </button>
-      </div>
+      <DialogButtons onCancel={() => onClose(null)} onConfirm={confirm} />
     </Modal>
   );
 }

@@ -6,12 +6,30 @@ import { useEffect, useState } from 'preact/hooks';
 
 import { AboutDialog } from './AboutDialog';
 import { ConfirmDialog, type ConfirmChoice, type ConfirmOptions } from './ConfirmDialog';
+import type { ImageChoice, LinkChoice } from '../../editor/formatting/insertions';
+import { ImageInsertDialog } from './ImageInsertDialog';
+import { LinkInsertDialog } from './LinkInsertDialog';
 import { PromptDialog, type PromptOptions } from './PromptDialog';
+import { TableSizePicker, type TableSize } from './TableSizePicker';
 
 /** A dialog waiting to be shown or answered. */
 export type PendingDialog =
   | { kind: 'confirm'; id: number; options: ConfirmOptions; answer: (choice: ConfirmChoice) => void }
-  | { kind: 'prompt'; id: number; options: PromptOptions; answer: (value: string | null) => void };
+  | { kind: 'prompt'; id: number; options: PromptOptions; answer: (value: string | null) => void }
+  | { kind: 'link'; id: number; defaultText: string; answer: (choice: LinkChoice | null) => void }
+  | { kind: 'tableSize'; id: number; answer: (size: TableSize | null) => void }
+  | {
+      kind: 'image';
+      id: number;
+      defaultAlt: string;
+      browse?: () => Promise<string | null>;
+      answer: (choice: ImageChoice | null) => void;
+    };
+
+/** A dialog as asked for, before it gets its id and answer. */
+type DialogRequest = DistributiveOmit<PendingDialog, 'id' | 'answer'>;
+type DistributiveOmit<T, K extends PropertyKey> = T extends unknown ? Omit<T, K> : never;
+type AnswerOf<K extends PendingDialog['kind']> = Parameters<Extract<PendingDialog, { kind: K }>['answer']>[0];
 
 type DialogListener = () => void;
 
@@ -22,6 +40,12 @@ export interface DialogService {
   confirm(options: ConfirmOptions): Promise<boolean>;
   /** Asks for a text; null when cancelled. */
   prompt(options: PromptOptions): Promise<string | null>;
+  /** Asks for a link's text and URL; null when cancelled. */
+  pickLink(defaultText: string): Promise<LinkChoice | null>;
+  /** Asks for an image's alternative text and path (`browse` picks a file); null when cancelled. */
+  pickImage(defaultAlt: string, browse?: () => Promise<string | null>): Promise<ImageChoice | null>;
+  /** Asks for a table size; null when cancelled. */
+  pickTableSize(): Promise<TableSize | null>;
   /** Shows the about dialog. */
   showAbout(): void;
   hideAbout(): void;
@@ -47,7 +71,25 @@ export function createDialogService(): DialogService {
     publish();
   }
 
+  function request<K extends PendingDialog['kind']>(asked: DialogRequest & { kind: K }): Promise<AnswerOf<K>> {
+    return new Promise((resolve) => {
+      const dialog = {
+        ...asked,
+        id: ++counter,
+        answer: (value: AnswerOf<K>) => {
+          settle(dialog);
+          resolve(value);
+        },
+      } as PendingDialog;
+      queue.push(dialog);
+      publish();
+    });
+  }
+
   const service: DialogService = {
+    pickLink: (defaultText) => request({ kind: 'link', defaultText }),
+    pickImage: (defaultAlt, browse) => request({ kind: 'image', defaultAlt, browse }),
+    pickTableSize: () => request({ kind: 'tableSize' }),
     ask(options) {
       return new Promise<ConfirmChoice>((resolve) => {
         const dialog: PendingDialog = {
@@ -129,6 +171,11 @@ export function DialogHost({ service = dialogs }: DialogHostProps) {
       {service.aboutShown() && <AboutDialog onClose={service.hideAbout} />}
       {dialog?.kind === 'confirm' && <ConfirmDialog key={dialog.id} {...dialog.options} onChoose={dialog.answer} />}
       {dialog?.kind === 'prompt' && <PromptDialog key={dialog.id} {...dialog.options} onClose={dialog.answer} />}
+      {dialog?.kind === 'link' && <LinkInsertDialog key={dialog.id} defaultText={dialog.defaultText} onClose={dialog.answer} />}
+      {dialog?.kind === 'tableSize' && <TableSizePicker key={dialog.id} onClose={dialog.answer} />}
+      {dialog?.kind === 'image' && (
+        <ImageInsertDialog key={dialog.id} defaultAlt={dialog.defaultAlt} browse={dialog.browse} onClose={dialog.answer} />
+      )}
     </>
   );
 }

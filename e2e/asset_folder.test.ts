@@ -155,6 +155,7 @@ async function waitFor(check: () => boolean | Promise<boolean>, message: string)
 
 describe('the document asset folder', () => {
   let first = '';
+  let third = '';
 
   it('shows a pasted image in the live preview from memory and writes it on save', async () => {
     await recordToasts();
@@ -224,7 +225,7 @@ describe('the document asset folder', () => {
     // A folder where the document should go: its text cannot be written there.
     mkdirSync(join(blocked, 'd.md'), { recursive: true });
     await pasteImage('#20a040');
-    const third = await newImageLink([first]);
+    third = await newImageLink([first]);
     await saveAs(join(blocked, 'd.md'));
     await waitFor(async () => (await shownToasts()).some((text) => text.includes('Could not save “d.md”')), 'no failure was shown');
     expect(assetNames(blocked)).toEqual([]);
@@ -233,6 +234,43 @@ describe('the document asset folder', () => {
     await save();
     const taken = join(home.root, 'taken');
     await waitFor(() => existsSync(join(taken, third)), 'the pending image was lost');
+  });
+
+  it('brings an image removed after its reference was deleted back by an undo and the next save', async () => {
+    const taken = join(home.root, 'taken');
+    const bytes = readFileSync(join(taken, third));
+    const inSourceMode = async () => (await editor.browser.execute(() => document.querySelector('.statusbar__mode')?.textContent ?? '')).includes('Source');
+    // The pasted image's line is the last one: select and delete it in source mode.
+    await editor.browser.keys(['Control', '/']);
+    await waitFor(inSourceMode, 'no source mode');
+    await editor.browser.keys(['Control', 'End']);
+    await editor.browser.keys(['Shift', 'ArrowUp']);
+    await editor.browser.keys(['Backspace']);
+    await waitFor(async () => !(await editorText()).includes(third), 'the reference was not deleted');
+    await editor.browser.keys(['Control', '/']);
+    await waitFor(async () => !(await inSourceMode()), 'no live preview');
+
+    await save();
+    await waitFor(() => !existsSync(join(taken, third)), 'the orphaned image was not removed');
+    expect(readFileSync(join(taken, 'c.md'), 'utf8')).not.toContain(third);
+
+    await editor.browser.keys(['Control', 'z']);
+    await waitFor(
+      () =>
+        editor.browser.execute((name: string) => {
+          const image = [...document.querySelectorAll<HTMLImageElement>('.md-image-widget img')].find((img) =>
+            img.closest('.md-image-block')?.querySelector('.md-image-path-hint')?.textContent?.includes(name),
+          );
+          return !!image && image.complete && image.naturalWidth > 0;
+        }, third.split('/')[1]),
+      'the image did not show after the undo',
+    );
+    await saveShot(editor, 'asset-folder-undo-restores-image');
+
+    await save();
+    await waitFor(() => existsSync(join(taken, third)), 'the image was not written back');
+    expect(readFileSync(join(taken, third))).toEqual(bytes);
+    expect(readFileSync(join(taken, 'c.md'), 'utf8')).toContain(`![](${third})`);
   });
 });
 

@@ -128,3 +128,30 @@ describe('orphans', () => {
     expect(fs.files.has('/n/.marlune-assets/mine.png')).toBe(true);
   });
 });
+
+describe('orphans of an open document', () => {
+  const image = '![](.marlune-assets/My%20Pic.png)';
+
+  it('keeps the bytes pending for the document, so an undo and a save write them back', async () => {
+    const { fs, images, ops } = setup({ '/n/doc.md': image, '/n/.marlune-assets/My Pic.png': PNG });
+    await ops.cleanUpOrphans('/n/doc.md', image, 'text', 'doc');
+    expect(fs.files.has('/n/.marlune-assets/My Pic.png')).toBe(false);
+    expect(images.entriesOf('doc').map(([relPath, entry]) => [relPath, entry.bytes, entry.mime])).toEqual([
+      ['.marlune-assets/My Pic.png', PNG, 'image/png'],
+    ]);
+    expect(images.displayUrl('.marlune-assets/My%20Pic.png')).not.toBeNull();
+
+    const written = await ops.writePendingImages('/n/doc.md', `text ${image}`, 'doc');
+    ops.releaseWrittenImages(written);
+    expect(fs.files.get('/n/.marlune-assets/My Pic.png')).toEqual(PNG);
+    expect(images.isEmpty()).toBe(true);
+  });
+
+  it('leaves an image it cannot read on disk', async () => {
+    const { fs, images, ops } = setup({ '/n/doc.md': image, '/n/.marlune-assets/My Pic.png': PNG });
+    fs.failOn('readBinary', '/n/.marlune-assets/My Pic.png');
+    await ops.cleanUpOrphans('/n/doc.md', image, 'text', 'doc');
+    expect(fs.files.get('/n/.marlune-assets/My Pic.png')).toBe(PNG);
+    expect(images.isEmpty()).toBe(true);
+  });
+});

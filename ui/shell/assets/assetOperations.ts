@@ -4,6 +4,7 @@
  * document refers to any more removed. Every multi-step operation either completes or
  * undoes what it wrote (ignoring failures of the undo) and passes the first failure on.
  */
+import { mediaTypeForPath, sniffImageType } from '../../render/dataUrl';
 import type { DirEntry } from '../host/records';
 import {
   absoluteAssetPath,
@@ -29,6 +30,7 @@ export interface AssetFileSystem {
   /** Writes a new file (never over an existing one). */
   writeBinary(path: string, data: Uint8Array): Promise<void>;
   readTextFile(path: string): Promise<string>;
+  readBinary(path: string): Promise<Uint8Array>;
 }
 
 /** An image written from the registry. */
@@ -177,10 +179,28 @@ export function createAssetOperations(fs: AssetFileSystem, registry: PendingImag
   }
 
   /**
-   * Removes the images the old text referred to and the new one does not, unless another
-   * document beside it refers to them; removes the asset folder when that empties it.
+   * Removes an orphaned image, keeping its bytes as a pending image of `owner` first, so an
+   * undo that brings the reference back still shows it and the next save writes it again.
+   * An image that cannot be read stays on disk.
    */
-  async function cleanUpOrphans(documentPath: string, oldText: string, newText: string): Promise<void> {
+  async function removeKeepingBytes(file: DirEntry, owner: string): Promise<void> {
+    let bytes: Uint8Array;
+    try {
+      bytes = await fs.readBinary(file.path);
+      await fs.removePath(file.path);
+    } catch {
+      return;
+    }
+    const mime = mediaTypeForPath(file.name) ?? sniffImageType(bytes) ?? 'application/octet-stream';
+    registry.register(`${ASSET_FOLDER}/${file.name}`, bytes, mime, owner);
+  }
+
+  /**
+   * Removes the images the old text referred to and the new one does not, unless another
+   * document beside it refers to them; removes the asset folder when that empties it. With
+   * an `owner` (the open document saved), their bytes stay pending for it.
+   */
+  async function cleanUpOrphans(documentPath: string, oldText: string, newText: string, owner?: string): Promise<void> {
     const kept = referencedFileNames(newText);
     const candidates = [...referencedFileNames(oldText)].filter((name) => !kept.has(name));
     if (candidates.length === 0) return;
@@ -191,7 +211,8 @@ export function createAssetOperations(fs: AssetFileSystem, registry: PendingImag
     for (const name of candidates) {
       const file = entries.find((entry) => !entry.is_dir && entry.name.toLowerCase() === name);
       if (!file || (await referredElsewhere(documentPath, siblings, name))) continue;
-      await ignoringFailure(() => fs.removePath(file.path));
+      if (owner === undefined) await ignoringFailure(() => fs.removePath(file.path));
+      else await removeKeepingBytes(file, owner);
     }
     // Listed again right before: the folder goes only while it is really empty.
     if ((await listOrEmpty(fs, assets)).length === 0 && (await folderExists(assets))) {

@@ -14,13 +14,21 @@ import {
   writeBinary,
   writeTextFile,
 } from '../host/commands';
+import { localFileUrl } from '../platformServices';
 import { createAssetOperations } from './assetOperations';
 import { createDocumentRelocation } from './documentRelocation';
 import { createDraftSaving } from './recoveredDraft';
 import { pendingImages } from './pendingImages';
 
+/** The bytes of a file, read through the web view's local-file URL (as the export reads images). */
+async function readBinary(path: string): Promise<Uint8Array> {
+  const response = await fetch(await localFileUrl(path));
+  if (!response.ok) throw new Error(`${path}: ${response.status}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
 export const assetOperations = createAssetOperations(
-  { listDir, createDir, copyFileToDir, removePath, writeBinary, readTextFile: readTextFileContent },
+  { listDir, createDir, copyFileToDir, removePath, writeBinary, readTextFile: readTextFileContent, readBinary },
   pendingImages,
 );
 

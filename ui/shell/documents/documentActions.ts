@@ -200,7 +200,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       assets?.operations.releaseWrittenImages(images);
       store.markSaved(id, { path: target, savedText: written, encoding: doc.encoding, fileIdentity: identity });
       deps.editorOf(id)?.refreshPreview();
-      if (hadPath) await removeOrphans(target, doc.diskContent, written);
+      if (hadPath) await removeOrphans(target, doc.diskContent, written, id);
       afterSave(id, target);
       return { path: target };
     } catch (failure) {
@@ -210,10 +210,13 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     }
   }
 
-  /** After a save in place: images the old text referred to and the new one does not go; a failure is only shown. */
-  async function removeOrphans(path: string, oldText: string, newText: string): Promise<void> {
+  /**
+   * After a save in place: images the old text referred to and the new one does not go (their
+   * bytes stay pending for the tab, for an undo); a failure is only shown.
+   */
+  async function removeOrphans(path: string, oldText: string, newText: string, id: string): Promise<void> {
     try {
-      await assets?.operations.cleanUpOrphans(path, oldText, newText);
+      await assets?.operations.cleanUpOrphans(path, oldText, newText, id);
     } catch (failure) {
       deps.notices.error(failure);
     }

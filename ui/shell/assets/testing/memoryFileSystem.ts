@@ -107,5 +107,11 @@ export function memoryFileSystem(initial: Record<string, string | Uint8Array> = 
       if (content === undefined) throw 'file_not_found';
       return typeof content === 'string' ? content : new TextDecoder().decode(content);
     },
+    async readBinary(path) {
+      check('readBinary', path);
+      const content = files.get(path);
+      if (content === undefined) throw 'file_not_found';
+      return typeof content === 'string' ? new TextEncoder().encode(content) : content;
+    },
   };
 }

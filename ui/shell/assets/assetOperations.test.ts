@@ -14,7 +14,7 @@ function setup(files: Record<string, string | Uint8Array> = {}) {
 }
 
 describe('writing pending images', () => {
-  it('writes only the images the text still refers to, beside the target', async () => {
+  it('writes only the images the text still refers to, beside the target, and keeps the others pending for an undo', async () => {
     const { fs, images, ops } = setup();
     images.register('.marlune-assets/kept.png', PNG, 'image/png', 'doc');
     images.register('.marlune-assets/gone.png', PNG, 'image/png', 'doc');
@@ -22,8 +22,9 @@ describe('writing pending images', () => {
     const written = await ops.writePendingImages('/n/a.md', '![](.marlune-assets/kept.png) ![](.marlune-assets/other.png)', 'doc');
     expect(written.map((image) => image.path)).toEqual(['/n/.marlune-assets/kept.png']);
     expect([...fs.files.keys()]).toEqual(['/n/.marlune-assets/kept.png']);
-    expect(images.get('.marlune-assets/gone.png')).toBeUndefined();
+    expect(images.get('.marlune-assets/gone.png')).toBeDefined();
     ops.releaseWrittenImages(written);
+    expect(images.get('.marlune-assets/gone.png')).toBeDefined();
     expect(images.get('.marlune-assets/kept.png')).toBeUndefined();
     expect(images.get('.marlune-assets/other.png')).toBeDefined();
   });

@@ -85,18 +85,17 @@ export function createAssetOperations(fs: AssetFileSystem, registry: PendingImag
 
   /**
    * Writes the owner's pending images that `text` still refers to into the asset folder
-   * beside `target` (dropping the ones it no longer refers to). On a failure the images
-   * written so far are removed and the failure is passed on.
+   * beside `target`. The ones it no longer refers to stay pending (not written) while the
+   * tab is open: an undo may bring their reference back, and a later save writes them then.
+   * On a failure the images written so far are removed and the failure is passed on.
    */
   async function writePendingImages(target: string, text: string, owner: string): Promise<WrittenImage[]> {
     if (registry.isEmpty()) return [];
     const referenced = referencedFileNames(text);
-    for (const [relPath] of registry.entriesOf(owner)) {
-      if (!referenced.has(lastSegment(relPath).toLowerCase())) registry.drop(relPath);
-    }
     const written: WrittenImage[] = [];
     try {
       for (const [relPath, entry] of registry.entriesOf(owner)) {
+        if (!referenced.has(lastSegment(relPath).toLowerCase())) continue;
         const path = absoluteAssetPath(target, relPath);
         await fs.writeBinary(path, entry.bytes);
         written.push({ relPath, displayUrl: entry.displayUrl, path });

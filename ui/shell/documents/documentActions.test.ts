@@ -439,7 +439,7 @@ describe('pasted images and the asset folder', () => {
     return { fs, pendingImages, ...setup(answers, dialogPath, { assets: { operations, pendingImages } }) };
   }
 
-  it('writes the images the text refers to beside the file on save, then forgets them', async () => {
+  it('writes the images the text refers to beside the file on save and forgets them; a deleted one stays pending for an undo', async () => {
     const { fs, pendingImages, store, actions } = withAssets();
     const id = (await actions.loadFile('/notes/a.md'))!;
     pendingImages.register('.marlune-assets/kept.png', PNG, 'image/png', id);
@@ -447,6 +447,11 @@ describe('pasted images and the asset folder', () => {
     store.updateContent(id, 'text ![](.marlune-assets/kept.png)');
     expect(await actions.saveTab(id)).toBe('/notes/a.md');
     expect([...fs.files.keys()]).toEqual(['/notes/.marlune-assets/kept.png']);
+    expect(pendingImages.entriesOf(id).map(([relPath]) => relPath)).toEqual(['.marlune-assets/deleted.png']);
+    // The undo brings the reference back; the next save writes the image.
+    store.updateContent(id, 'text ![](.marlune-assets/kept.png) ![](.marlune-assets/deleted.png)');
+    expect(await actions.saveTab(id)).toBe('/notes/a.md');
+    expect([...fs.files.keys()].sort()).toEqual(['/notes/.marlune-assets/deleted.png', '/notes/.marlune-assets/kept.png']);
     expect(pendingImages.isEmpty()).toBe(true);
   });
 

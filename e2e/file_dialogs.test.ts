@@ -186,8 +186,14 @@ describe('where the save dialogs start and what they propose', () => {
       expect(await question.getText()).toContain('“handout.html”已存在，是否覆盖？');
       if (button === 'confirm') await saveShot(editor, 'replace-question-zh-light');
       await (await editor.browser.$(`.confirm-dialog [data-choice="${button}"]`)).click();
-      if (button === 'confirm') await waitForToast('导出成功');
-      else await question.waitForDisplayed({ reverse: true, timeout: 10000 });
+      if (button === 'confirm') {
+        await waitForToast('导出成功');
+        // The notice of the export before may still be showing: wait for the file itself.
+        await editor.browser.waitUntil(async () => readFileSync(target, 'utf8').includes(expected), {
+          timeout: 10000,
+          timeoutMsg: `${target} was not replaced`,
+        });
+      } else await question.waitForDisplayed({ reverse: true, timeout: 10000 });
       expect(readFileSync(target, 'utf8')).toContain(expected);
     }
   });

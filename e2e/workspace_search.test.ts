@@ -103,8 +103,8 @@ describe('quick open and workspace search', () => {
     await setLanguage('en');
     await openSearch();
     expect(await text('.global-search__no-scope p')).toBe('Open a folder or recent files to search');
-    // The button opens folders once the sidebar gives it something to run.
-    expect(await run(() => (document.querySelector('.global-search__no-scope button') as HTMLButtonElement).disabled)).toBe(true);
+    // The button runs the sidebar's Open Folder.
+    expect(await run(() => (document.querySelector('.global-search__no-scope button') as HTMLButtonElement).disabled)).toBe(false);
     await closeDialog();
   });
 

@@ -12,7 +12,7 @@ interface Call {
   reject: (failure: unknown) => void;
 }
 
-function setup() {
+function setup(nextFrame?: (callback: () => void) => void) {
   const calls: Call[] = [];
   const views: SearchView[] = [];
   const cancel = vi.fn();
@@ -21,6 +21,7 @@ function setup() {
       new Promise((resolve, reject) => calls.push({ request, onHits, resolve, reject })),
     cancel,
     onChange: (view) => views.push(view),
+    nextFrame,
   });
   return { calls, views, cancel, runner, last: () => views[views.length - 1] };
 }
@@ -62,6 +63,32 @@ describe('createSearchRunner', () => {
     calls[0].resolve({ files: 7, hits: 2 });
     await vi.runAllTimersAsync();
     expect(last()).toMatchObject({ searching: false, finished: true, files: 7, invalid: false });
+  });
+
+  it('with frames, shows the batches that arrived between two frames once, at the frame', async () => {
+    const frames: (() => void)[] = [];
+    const { calls, views, runner, last } = setup((callback) => frames.push(callback));
+    runner.update(input('x'));
+    vi.advanceTimersByTime(SEARCH_DELAY_MS);
+    const before = views.length;
+    calls[0].onHits([hit(1)]);
+    calls[0].onHits([hit(2), hit(3)]);
+    calls[0].onHits([hit(4)]);
+    expect(views.length).toBe(before);
+    expect(frames).toHaveLength(1);
+    frames.shift()!();
+    expect(views.length).toBe(before + 1);
+    expect(last().hits.map((h) => h.line)).toEqual([1, 2, 3, 4]);
+
+    // Hits of the last frame are counted by the finished view, and the frame adds nothing.
+    calls[0].onHits([hit(5)]);
+    calls[0].resolve({ files: 1, hits: 5 });
+    await vi.runAllTimersAsync();
+    expect(last()).toMatchObject({ finished: true, searching: false });
+    expect(last().hits).toHaveLength(5);
+    const finished = views.length;
+    frames.shift()!();
+    expect(views.length).toBe(finished);
   });
 
   it.each([

@@ -41,6 +41,12 @@ export interface SearchRunnerDeps {
   cancel(): void;
   onChange(view: SearchView): void;
   delayMs?: number;
+  /**
+   * Runs a callback before the next paint (the page's `requestAnimationFrame`). With it the
+   * hits of batches that arrive between two frames are shown together, once; without it
+   * every batch is shown as it arrives.
+   */
+  nextFrame?: (callback: () => void) => void;
 }
 
 export interface SearchRunner {
@@ -55,11 +61,24 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
   let timer: ReturnType<typeof setTimeout> | null = null;
   let running = false;
   let disposed = false;
+  // Hits have arrived that no published view has counted yet.
+  let unpublished = false;
 
   const publish = (changes: Partial<SearchView>) => {
+    unpublished = false;
     view = { ...view, ...changes, revision: view.revision + 1 };
     if (!disposed) deps.onChange(view);
   };
+
+  // Each batch would otherwise cost the dialog a render of its page; a frame shows one.
+  function publishArrivedHits(): void {
+    if (!deps.nextFrame) return publish({});
+    if (unpublished) return;
+    unpublished = true;
+    deps.nextFrame(() => {
+      if (unpublished) publish({});
+    });
+  }
 
   function stop(): void {
     generation++;
@@ -77,7 +96,7 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
       .search(request, (batch) => {
         if (mine !== generation) return;
         for (const hit of batch) hits.push(hit);
-        publish({});
+        publishArrivedHits();
       })
       .then(
         (summary) => {

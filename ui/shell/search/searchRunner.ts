@@ -7,7 +7,7 @@
  */
 import type { WorkspaceSearchRequest } from '../host/commands';
 import type { WorkspaceSearchSummary } from '../host/records';
-import { isValidPattern, type SearchHit } from './searchHits';
+import { HITS_PER_PAGE, isValidPattern, type SearchHit } from './searchHits';
 
 /** How long typing must pause before a search starts. */
 export const SEARCH_DELAY_MS = 280;
@@ -43,8 +43,8 @@ export interface SearchRunnerDeps {
   delayMs?: number;
   /**
    * Runs a callback before the next paint (the page's `requestAnimationFrame`). With it the
-   * hits of batches that arrive between two frames are shown together, once; without it
-   * every batch is shown as it arrives.
+   * hits of batches that arrive between two frames, once the first page is full, are shown
+   * together, once; without it every batch is shown as it arrives.
    */
   nextFrame?: (callback: () => void) => void;
 }
@@ -71,8 +71,9 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
   };
 
   // Each batch would otherwise cost the dialog a render of its page; a frame shows one.
-  function publishArrivedHits(): void {
-    if (!deps.nextFrame) return publish({});
+  // Batches that fill the first page are shown at once: that page is what the user awaits.
+  function publishArrivedHits(firstPageFilling: boolean): void {
+    if (!deps.nextFrame || firstPageFilling) return publish({});
     if (unpublished) return;
     unpublished = true;
     deps.nextFrame(() => {
@@ -95,8 +96,9 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
     deps
       .search(request, (batch) => {
         if (mine !== generation) return;
+        const firstPageFilling = hits.length < HITS_PER_PAGE;
         for (const hit of batch) hits.push(hit);
-        publishArrivedHits();
+        publishArrivedHits(firstPageFilling);
       })
       .then(
         (summary) => {

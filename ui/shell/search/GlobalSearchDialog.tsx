@@ -44,7 +44,10 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
   const [useRegex, setUseRegex] = useState(false);
   const [view, setView] = useState<SearchView>(EMPTY_VIEW);
   const input = useDialogFocus();
-  const runner = useMemo(() => createSearchRunner({ ...engine, onChange: setView }), []);
+  const runner = useMemo(
+    () => createSearchRunner({ ...engine, onChange: setView, nextFrame: (callback) => requestAnimationFrame(callback) }),
+    [],
+  );
   const hits = view.hits;
   const highlight = useListHighlight(hits.length);
   const scoped = folders.length > 0;
@@ -58,7 +61,10 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
   }, [query, filenameOnly, useRegex, folders.join('\n')]);
 
   const page = pageOf(highlight.index);
-  const groups = useMemo(() => pageGroups(hits, page), [hits, view.revision, page]);
+  // Hits only ever append to `hits` (a new search brings a new array), so the page shown
+  // changes only while it fills; batches past it leave its rows alone.
+  const filled = Math.min(hits.length, (page + 1) * HITS_PER_PAGE);
+  const groups = useMemo(() => pageGroups(hits, page), [hits, page, filled]);
 
   const open = (hit: SearchHit | undefined) => {
     if (!hit) return;
@@ -73,6 +79,37 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
       open(hits[highlight.index]);
     }
   };
+
+  // The same element while the page's hits and highlight stay, so a render for a batch
+  // past the page (the pager's total) does not diff its rows again.
+  const rows = useMemo(
+    () => (
+      <div class="search-dialog__list global-search__hits" ref={highlight.list}>
+        {groups.map((group) => (
+          <section key={`${page}:${group.path}`} class="global-search__group">
+            <div class="global-search__file" title={group.path}>
+              <span class="global-search__name">{fileNameOf(group.path)}</span>
+              <span class="search-dialog__folder">{folderOf(group.path)}</span>
+            </div>
+            {group.hits.map(({ hit, index }) => (
+              <div
+                key={index}
+                class="search-dialog__row global-search__hit"
+                data-hit-index={index}
+                data-highlighted={index === highlight.index ? 'true' : undefined}
+                onMouseMove={() => index !== highlight.index && highlight.set(index)}
+                onClick={() => open(hit)}
+              >
+                <span class="global-search__line">{t('status.line', { n: hit.line })}</span>
+                <HitSnippet hit={hit} />
+              </div>
+            ))}
+          </section>
+        ))}
+      </div>
+    ),
+    [groups, highlight.index],
+  );
 
   const trimmed = query.trim();
   let message: string | null = null;
@@ -111,31 +148,7 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
           </div>
         )}
         {message !== null && <div class="search-dialog__empty">{message}</div>}
-        {scoped && hits.length > 0 && (
-          <div class="search-dialog__list global-search__hits" ref={highlight.list}>
-            {groups.map((group) => (
-              <section key={`${page}:${group.path}`} class="global-search__group">
-                <div class="global-search__file" title={group.path}>
-                  <span class="global-search__name">{fileNameOf(group.path)}</span>
-                  <span class="search-dialog__folder">{folderOf(group.path)}</span>
-                </div>
-                {group.hits.map(({ hit, index }) => (
-                  <div
-                    key={index}
-                    class="search-dialog__row global-search__hit"
-                    data-hit-index={index}
-                    data-highlighted={index === highlight.index ? 'true' : undefined}
-                    onMouseMove={() => index !== highlight.index && highlight.set(index)}
-                    onClick={() => open(hit)}
-                  >
-                    <span class="global-search__line">{t('status.line', { n: hit.line })}</span>
-                    <HitSnippet hit={hit} />
-                  </div>
-                ))}
-              </section>
-            ))}
-          </div>
-        )}
+        {scoped && hits.length > 0 && rows}
         <SearchResultPages page={page} total={hits.length} onPage={(next) => highlight.set(next * HITS_PER_PAGE)} />
       </div>
     </Modal>

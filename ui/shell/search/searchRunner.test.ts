@@ -12,7 +12,7 @@ interface Call {
   reject: (failure: unknown) => void;
 }
 
-function setup() {
+function setup(nextFrame?: (callback: () => void) => void) {
   const calls: Call[] = [];
   const views: SearchView[] = [];
   const cancel = vi.fn();
@@ -21,6 +21,7 @@ function setup() {
       new Promise((resolve, reject) => calls.push({ request, onHits, resolve, reject })),
     cancel,
     onChange: (view) => views.push(view),
+    nextFrame,
   });
   return { calls, views, cancel, runner, last: () => views[views.length - 1] };
 }
@@ -62,6 +63,38 @@ describe('createSearchRunner', () => {
     calls[0].resolve({ files: 7, hits: 2 });
     await vi.runAllTimersAsync();
     expect(last()).toMatchObject({ searching: false, finished: true, files: 7, invalid: false });
+  });
+
+  it('with frames, shows batches at once until the first page is full, then once a frame', async () => {
+    const frames: (() => void)[] = [];
+    const { calls, views, runner, last } = setup((callback) => frames.push(callback));
+    const lines = (from: number, count: number) => Array.from({ length: count }, (_, i) => hit(from + i));
+    runner.update(input('x'));
+    vi.advanceTimersByTime(SEARCH_DELAY_MS);
+    const before = views.length;
+    calls[0].onHits(lines(1, 60));
+    expect(views.length).toBe(before + 1);
+    calls[0].onHits(lines(61, 60));
+    expect(views.length).toBe(before + 2);
+    expect(last().hits).toHaveLength(120);
+    calls[0].onHits(lines(121, 1));
+    calls[0].onHits(lines(122, 2));
+    calls[0].onHits(lines(124, 1));
+    expect(views.length).toBe(before + 2);
+    expect(frames).toHaveLength(1);
+    frames.shift()!();
+    expect(views.length).toBe(before + 3);
+    expect(last().hits.map((h) => h.line)).toEqual(lines(1, 124).map((h) => h.line));
+
+    // Hits of the last frame are counted by the finished view, and the frame adds nothing.
+    calls[0].onHits([hit(125)]);
+    calls[0].resolve({ files: 1, hits: 125 });
+    await vi.runAllTimersAsync();
+    expect(last()).toMatchObject({ finished: true, searching: false });
+    expect(last().hits).toHaveLength(125);
+    const finished = views.length;
+    frames.shift()!();
+    expect(views.length).toBe(finished);
   });
 
   it.each([

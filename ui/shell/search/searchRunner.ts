@@ -7,7 +7,7 @@
  */
 import type { WorkspaceSearchRequest } from '../host/commands';
 import type { WorkspaceSearchSummary } from '../host/records';
-import { isValidPattern, type SearchHit } from './searchHits';
+import { HITS_PER_PAGE, isValidPattern, type SearchHit } from './searchHits';
 
 /** How long typing must pause before a search starts. */
 export const SEARCH_DELAY_MS = 280;
@@ -41,6 +41,12 @@ export interface SearchRunnerDeps {
   cancel(): void;
   onChange(view: SearchView): void;
   delayMs?: number;
+  /**
+   * Runs a callback before the next paint (the page's `requestAnimationFrame`). With it the
+   * hits of batches that arrive between two frames, once the first page is full, are shown
+   * together, once; without it every batch is shown as it arrives.
+   */
+  nextFrame?: (callback: () => void) => void;
 }
 
 export interface SearchRunner {
@@ -55,11 +61,25 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
   let timer: ReturnType<typeof setTimeout> | null = null;
   let running = false;
   let disposed = false;
+  // Hits have arrived that no published view has counted yet.
+  let unpublished = false;
 
   const publish = (changes: Partial<SearchView>) => {
+    unpublished = false;
     view = { ...view, ...changes, revision: view.revision + 1 };
     if (!disposed) deps.onChange(view);
   };
+
+  // Each batch would otherwise cost the dialog a render of its page; a frame shows one.
+  // Batches that fill the first page are shown at once: that page is what the user awaits.
+  function publishArrivedHits(firstPageFilling: boolean): void {
+    if (!deps.nextFrame || firstPageFilling) return publish({});
+    if (unpublished) return;
+    unpublished = true;
+    deps.nextFrame(() => {
+      if (unpublished) publish({});
+    });
+  }
 
   function stop(): void {
     generation++;
@@ -76,8 +96,9 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
     deps
       .search(request, (batch) => {
         if (mine !== generation) return;
+        const firstPageFilling = hits.length < HITS_PER_PAGE;
         for (const hit of batch) hits.push(hit);
-        publish({});
+        publishArrivedHits(firstPageFilling);
       })
       .then(
         (summary) => {

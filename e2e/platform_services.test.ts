@@ -88,13 +88,18 @@ describe('drags over the window', () => {
       const w = window as unknown as { __seen: Seen };
       w.__seen = { shell: [], dom: [] };
       window.__marlune!.listen('shell:drag', (e) => w.__seen.shell.push(e as Seen['shell'][number]));
-      // A page that takes drops cancels dragenter and dragover.
-      document.addEventListener('dragenter', (e) => e.preventDefault());
-      document.addEventListener('dragover', (e) => e.preventDefault());
-      document.addEventListener('drop', (e) => {
-        e.preventDefault();
-        w.__seen.dom.push({ type: e.type, uris: (e.dataTransfer?.getData('text/uri-list') ?? '').trim() });
-      });
+      // A page that takes drops cancels dragenter and dragover. Listened to on the way down,
+      // before the element under the pointer (the sidebar, say) handles the drop itself.
+      document.addEventListener('dragenter', (e) => e.preventDefault(), true);
+      document.addEventListener('dragover', (e) => e.preventDefault(), true);
+      document.addEventListener(
+        'drop',
+        (e) => {
+          e.preventDefault();
+          w.__seen.dom.push({ type: e.type, uris: (e.dataTransfer?.getData('text/uri-list') ?? '').trim() });
+        },
+        true,
+      );
     });
   });
   async function seenAfter(done: (s: Seen) => boolean): Promise<Seen> {

@@ -383,9 +383,11 @@ describe('a new user at the keyboard and on screen', () => {
     await waitForMenu('');
     await waitFor('the editor to have the keyboard back', editorHasKeyboard);
 
-    // Enter runs the highlighted entry: View › Source Mode (past the disabled Search in Files).
+    // Enter runs the highlighted entry: View › Source Mode.
     pressKeys('alt+v');
     await waitForMenu('view>toggleSidebar');
+    pressKeys('Down');
+    await waitForMenu('view>globalSearch');
     pressKeys('Down');
     await waitForMenu('view>preview');
     pressKeys('Down');

@@ -257,7 +257,8 @@ describe('files', () => {
   it('adds a dropped folder to the workspace and copies only the first dropped note into the folder under the pointer', async () => {
     const outside = join(home.root, 'outside');
     write(join(outside, 'more', 'm.md'), '# M\n');
-    write(join(outside, 'one.md'), '# One\n');
+    write(join(outside, 'one.md'), '# One\n\n![pic](.marlune-assets/pic.png)\n');
+    write(join(outside, '.marlune-assets', 'pic.png'), 'png bytes');
     write(join(outside, 'two.md'), '# Two\n');
     const alpha = join(ws, 'Alpha');
     const box = await editor.browser.execute((p: string) => {
@@ -271,7 +272,12 @@ describe('files', () => {
     expect(dropped).toEqual({ value: { accepted: true } });
     await waitFor('the copy', async () => existsSync(join(alpha, 'one.md')));
     expect(existsSync(join(alpha, 'two.md'))).toBe(false);
-    expect(readFileSync(join(outside, 'one.md'), 'utf8')).toBe('# One\n');
+    // The note's image goes with it into the folder's own asset folder; the original keeps its own.
+    await waitFor('the image copy', async () => existsSync(join(alpha, '.marlune-assets', 'pic.png')));
+    expect(readFileSync(join(alpha, '.marlune-assets', 'pic.png'), 'utf8')).toBe('png bytes');
+    expect(readFileSync(join(alpha, 'one.md'), 'utf8')).toContain('](.marlune-assets/pic.png)');
+    expect(readFileSync(join(outside, 'one.md'), 'utf8')).toBe('# One\n\n![pic](.marlune-assets/pic.png)\n');
+    expect(existsSync(join(outside, '.marlune-assets', 'pic.png'))).toBe(true);
     await waitFor('the dropped folder in the workspace', async () =>
       (await treeRows()).includes('0:more'),
     );

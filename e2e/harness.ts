@@ -180,6 +180,19 @@ export class Editor {
     return answer.value as T;
   }
 
+  /** Changes a setting through the interface's own store and waits until it is saved. */
+  async changeSetting(key: string, value: string): Promise<void> {
+    await this.browser.execute(
+      (k: string, v: string) => {
+        const store = (window as any).__marluneTest.settingsStore;
+        store.write(k, v);
+        return store.waitForSaves().then(() => true);
+      },
+      key,
+      value,
+    );
+  }
+
   /** Starts the program again on the same bus, as a user's second launch would. */
   secondLaunch(args: string[]): { status: number | null; stderr: string } {
     const result = spawnSync(BINARY, args, {

@@ -31,19 +31,6 @@ async function settle(e: Editor): Promise<void> {
   await e.call('is_directory', { path: '/' });
 }
 
-/** Changes a setting through the interface's own store and waits until it is saved. */
-async function changeSetting(e: Editor, key: string, value: string): Promise<void> {
-  await e.browser.execute(
-    (k: string, v: string) => {
-      const store = (window as any).__marluneTest.settingsStore;
-      store.write(k, v);
-      return store.waitForSaves().then(() => true);
-    },
-    key,
-    value,
-  );
-}
-
 /** What the boot applied to the root element. */
 function rootState(e: Editor) {
   return e.browser.execute(() => {
@@ -134,7 +121,7 @@ describe('settings', () => {
     expect([state.lang, state.fontSize]).toEqual(['zh-CN', '15px']);
     expect(readFileSync(settingsFile(home), 'utf8')).toBe(broken);
     // The first change the user makes writes a sound file again.
-    await changeSetting(editor, 'pindrel.fontSize', '17');
+    await editor.changeSetting('pindrel.fontSize', '17');
     expect(JSON.parse(readFileSync(settingsFile(home), 'utf8'))).toEqual({ preferences: { fontSize: '17' } });
   });
 
@@ -142,7 +129,7 @@ describe('settings', () => {
     home = new TestHome();
     editor = await startEditor({ home });
     await settle(editor);
-    await changeSetting(editor, 'pindrel.fontSize', '18');
+    await editor.changeSetting('pindrel.fontSize', '18');
     expect(readFileSync(settingsFile(home), 'utf8')).toBe(
       '{\n  "locale": "zh",\n  "preferences": {\n    "fontSize": "18"\n  }\n}\n',
     );

@@ -40,16 +40,7 @@ describe('quick open and workspace search', () => {
   const texts = (selector: string) =>
     ui.browser.execute((s: string) => [...document.querySelectorAll(s)].map((e) => e.textContent ?? ''), selector);
   const text = async (selector: string) => (await texts(selector))[0] ?? null;
-  const setSetting = (key: string, value: string) =>
-    ui.browser.execute(
-      (k: string, v: string) => {
-        const store = (window as any).__marluneTest.settingsStore;
-        store.write(k, v);
-        return store.waitForSaves().then(() => true);
-      },
-      key,
-      value,
-    );
+  const setSetting = (key: string, value: string) => ui.changeSetting(key, value);
   const setLanguage = (language: 'en' | 'zh') =>
     ui.browser.execute((l: string) => (window as any).__marluneTest.setLanguage(l), language);
   const status = () => text('.statusbar');

@@ -4,11 +4,8 @@
  * go, and how many pages it moved in all (the ones drawn after the release included). A 1 MB document against a small
  * one in the same run; HOLDS holds of HOLD_MS from the top, in a fresh editor per document.
  */
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
 import { holdKey, recordScrolling, settledScrolling } from '../../e2e/heldKeys';
-import { startEditor, TestHome } from '../../e2e/harness';
+import { editorOnDocument } from '../editorOnDocument';
 import { generateDocument } from '../render/corpus';
 import { median } from '../median';
 
@@ -23,17 +20,8 @@ interface Hold {
 }
 
 async function measure(bytes: number): Promise<Hold[]> {
-  const home = new TestHome();
-  const dir = join(home.root, 'docs');
-  mkdirSync(dir);
-  const path = join(dir, 'pages.md');
-  writeFileSync(path, generateDocument(bytes));
-  const e = await startEditor({ home, args: [path] });
+  const { e, close } = await editorOnDocument(generateDocument(bytes), 'pages.md');
   try {
-    await e.browser.waitUntil(
-      () => e.browser.execute(() => (document.querySelector('.cm-content')?.textContent ?? '').length > 100),
-      { timeout: 300000 },
-    );
     // A file from outside opens read-only in preview; the corner button makes it editable.
     await (await e.browser.$('.doc-access')).click();
     await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
@@ -53,8 +41,7 @@ async function measure(bytes: number): Promise<Hold[]> {
     }
     return holds;
   } finally {
-    await e.close();
-    home.dispose();
+    await close();
   }
 }
 

@@ -4,10 +4,7 @@
  * style, layout and paint included. A 1 MB document against a 10 KB one in the same run,
  * SWITCHES switches through the themes in a fresh editor per document.
  */
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
-import { startEditor, TestHome } from '../../e2e/harness';
+import { editorOnDocument } from '../editorOnDocument';
 import { median } from '../median';
 import { generateDocument } from './corpus';
 
@@ -15,17 +12,8 @@ const SWITCHES = Number(process.env.THEME_SWITCHES ?? 22);
 const THEMES = ['pixyll', 'github', 'newsprint', 'whitey', 'night', 'lapis', 'sepia', 'nord', 'academic', 'vue', 'minimal'];
 
 async function measure(bytes: number): Promise<number[]> {
-  const home = new TestHome();
-  const dir = join(home.root, 'docs');
-  mkdirSync(dir);
-  const path = join(dir, 'themes.md');
-  writeFileSync(path, generateDocument(bytes));
-  const e = await startEditor({ home, args: [path] });
+  const { e, close } = await editorOnDocument(generateDocument(bytes), 'themes.md');
   try {
-    await e.browser.waitUntil(
-      () => e.browser.execute(() => (document.querySelector('.cm-content')?.textContent ?? '').length > 100),
-      { timeout: 300000 },
-    );
     await e.browser.pause(3000);
     const times: number[] = [];
     for (let i = 0; i < SWITCHES; i++) {
@@ -41,8 +29,7 @@ async function measure(bytes: number): Promise<number[]> {
     }
     return times;
   } finally {
-    await e.close();
-    home.dispose();
+    await close();
   }
 }
 

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { readClipboard } from './desktop';
 import { type Editor, startEditor } from './harness';
+import { recordToasts, toastsShown } from './toasts';
 
 const FIXTURES = resolve('e2e/fixtures/encodings');
 
@@ -61,23 +62,6 @@ async function expectSoon<T>(e: Editor, read: () => T | Promise<T>, expected: T,
 async function openByLaunch(e: Editor, path: string, shows: string): Promise<void> {
   expect(e.secondLaunch([path]).status).toBe(0);
   await e.browser.waitUntil(async () => (await activeEditorText(e)).includes(shows), { timeout: 10000 });
-}
-
-/** Records the text of every toast shown from now on. */
-async function recordToasts(e: Editor): Promise<void> {
-  await e.browser.execute(() => {
-    const shown: string[] = [];
-    (window as unknown as { __toasts: string[] }).__toasts = shown;
-    new MutationObserver((records) => {
-      for (const record of records)
-        for (const node of record.addedNodes)
-          if (node instanceof HTMLElement && node.classList.contains('toast')) shown.push(node.textContent ?? '');
-    }).observe(document.body, { childList: true, subtree: true });
-  });
-}
-
-async function toastsShown(e: Editor): Promise<string[]> {
-  return e.browser.execute(() => (window as unknown as { __toasts: string[] }).__toasts);
 }
 
 async function activeTabName(e: Editor): Promise<string> {

@@ -1,14 +1,18 @@
 /**
  * Live preview in the real program, driven with real keys and clicks: markers that show and
- * hide with the cursor, task boxes, a code block made from a typed fence, math, and hostile
- * Markdown that must run nothing and leave no refused URL scheme in the page.
+ * hide with the cursor, task boxes, a code block made from a typed fence, math, links that
+ * open other notes at a heading, and hostile Markdown that must run nothing and leave no
+ * refused URL scheme in the page.
  */
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { Key } from 'webdriverio';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { type Editor, startEditor } from './harness';
+import { recordToasts, toastsShown } from './toasts';
 
 let editor: Editor;
 const shots = process.env.MARLUNE_SHOTS ?? join(process.cwd(), 'build', 'shots');
@@ -72,6 +76,40 @@ function lineText(needle: string): Promise<string | null> {
     const lines = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-line'));
     return lines.find((line) => (line.textContent ?? '').includes(n))?.textContent ?? null;
   }, needle);
+}
+
+/** Presses the left button on the link whose text is `text` with Ctrl held, as a user opens links. */
+async function ctrlClickLink(text: string): Promise<void> {
+  const b = editor.browser;
+  const point = await b.execute((t: string) => {
+    const link = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-md-link')).find((l) => l.textContent === t);
+    if (!link) return null;
+    const rect = link.getBoundingClientRect();
+    return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) };
+  }, text);
+  if (!point) throw new Error(`no link reads ${text}`);
+  await b.actions([
+    b.action('key').down(Key.Ctrl).pause(50).pause(50).up(Key.Ctrl),
+    b.action('pointer').move(point).down().up().pause(50),
+  ]);
+}
+
+/** Waits for a recorded notice that contains `part`; answers it. */
+async function toastWith(part: string): Promise<string> {
+  let shown: string[] = [];
+  await editor.browser
+    .waitUntil(
+      async () => {
+        shown = await toastsShown(editor);
+        return shown.some((text) => text.includes(part));
+      },
+      { timeout: 10000 },
+    )
+    .catch(async () => {
+      await editor.browser.saveScreenshot(join(shots, 'live-preview-notice-missing.png'));
+      throw new Error(`no notice says ${part}; notices: ${JSON.stringify(shown)}`);
+    });
+  return shown.find((text) => text.includes(part))!;
 }
 
 beforeAll(async () => {
@@ -232,5 +270,44 @@ describe('live preview', () => {
       return { ran: (window as unknown as { __hostile?: number }).__hostile ?? null, bad, scripts: document.querySelectorAll('.cm-editor script, .cm-editor iframe').length };
     });
     expect(report).toEqual({ ran: null, bad: [], scripts: 0 });
+  });
+
+  it('opens a linked note at the heading its fragment names, and says when a linked note is missing', async () => {
+    const b = editor.browser;
+    const folder = mkdtempSync(join(tmpdir(), 'marlune-links-'));
+    const filler = Array.from({ length: 120 }, (_, i) => `Paragraph ${i} of filler text.`).join('\n\n');
+    writeFileSync(join(folder, 'other.md'), `# Other\n\n${filler}\n\n## Intro\n\nYou are at the intro.\n`);
+    writeFileSync(join(folder, 'a.md'), '# A\n\nSee [the intro](other.md#intro) and [nowhere](gone.md#x).\n');
+    expect(editor.secondLaunch([join(folder, 'a.md')]).status).toBe(0);
+    await b.waitUntil(() => b.execute(() => !!Array.from(document.querySelectorAll('.cm-md-link')).find((l) => l.textContent === 'the intro')), {
+      timeout: 15000,
+      timeoutMsg: 'a.md did not open in preview',
+    });
+    await ctrlClickLink('the intro');
+    await b.waitUntil(
+      () =>
+        b.execute(() => {
+          const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement | null;
+          const heading = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-line.md-heading-2')).find((l) =>
+            l.textContent?.includes('Intro'),
+          );
+          if (!scroller || !heading) return false;
+          const box = heading.getBoundingClientRect();
+          const view = scroller.getBoundingClientRect();
+          const caretLine = window.getSelection()?.focusNode?.parentElement?.closest('.cm-line');
+          return box.top >= view.top && box.bottom <= view.bottom && caretLine === heading;
+        }),
+      { timeout: 15000, timeoutMsg: 'other.md did not open at its Intro heading' },
+    );
+    expect(await b.execute(() => document.querySelector('.doc-tab--active')?.textContent ?? '')).toContain('other.md');
+    // Back to a.md: its second link names a note that is not there.
+    await (await b.$('.doc-tab*=a.md')).click();
+    await recordToasts(editor);
+    await b.waitUntil(() => b.execute(() => !!Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-md-link')).find((l) => l.textContent === 'nowhere')), {
+      timeout: 10000,
+    });
+    await ctrlClickLink('nowhere');
+    // The interface speaks the test desktop's language (Chinese).
+    expect(await toastWith(join(folder, 'gone.md'))).toBe(`找不到链接的文档：${join(folder, 'gone.md')}`);
   });
 });

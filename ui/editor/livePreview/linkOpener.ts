@@ -5,7 +5,6 @@
 import { EditorSelection, type EditorState } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 
-import { sanitizeUrl } from '../../render/htmlPolicy';
 import { forEachHeading } from '../headingList';
 
 export { headingAnchor } from '../headingList';
@@ -42,7 +41,7 @@ export function openPreviewLink(
     }
     return;
   }
-  // A refused scheme (javascript:, data: …) is never handed on.
-  const accepted = sanitizeUrl(target, 'link');
-  if (accepted !== undefined) openInShell?.(accepted, filePath);
+  // The shell opens only web, mail and telephone targets and relative documents; it refuses
+  // everything else (javascript:, data: …) with a notice.
+  openInShell?.(target, filePath);
 }

@@ -12,7 +12,7 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
-import { localFileUrl, readClipboardImage, readClipboardText, writeClipboardHtml, writeClipboardText } from '../platformServices';
+import { localFileUrl, openWithDefaultHandler, readClipboardImage, readClipboardText, writeClipboardHtml, writeClipboardText } from '../platformServices';
 import { pendingImages } from '../assets';
 import { toasts } from '../frame/toastService';
 import { dialogs } from '../frame/dialogService';
@@ -20,6 +20,7 @@ import { t } from '../../locales';
 import { browseImage } from './imagePicking';
 import { toastNotices } from './notices';
 import { followDocumentLink } from './documentLinks';
+import { anchorLine, createOpenAt } from './openAtLine';
 import { useMemo } from 'preact/hooks';
 import { customStyleSheet } from '../settings/customTheme';
 
@@ -38,7 +39,24 @@ interface EditorPanelsProps {
 }
 
 /** What every editor borrows from the shell (links open through the panel's document actions). */
-function editorServices(actions: DocumentActions, store: DocumentStore, openSearch?: (replace: boolean) => void) {
+function editorServices(
+  actions: DocumentActions,
+  store: DocumentStore,
+  editors: Map<string, EditorHandle>,
+  openSearch?: (replace: boolean) => void,
+) {
+  const openAt = createOpenAt({ store, editors, loadFile: (path, options) => actions.loadFile(path, options) });
+  const links = {
+    openExternal: openWithDefaultHandler,
+    openDocumentLink: openAt.atAnchor,
+    goToAnchor: (anchor: string) => {
+      const active = store.getActive();
+      const editor = editors.get(active.id);
+      const line = editor ? anchorLine(editor, anchor) : null;
+      if (editor && line !== null) editor.scrollToLine(line);
+    },
+    showError: (message: string) => toastNotices.error(message),
+  };
   return {
     showContextMenu: contextMenus.show,
     localFileUrl,
@@ -57,7 +75,7 @@ function editorServices(actions: DocumentActions, store: DocumentStore, openSear
     notify: (kind: 'info' | 'error', message: unknown) =>
       kind === 'info' ? toastNotices.info(String(message)) : toastNotices.error(message),
     requestSearch: openSearch,
-    openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, (path) => actions.loadFile(path)),
+    openLink: (target: string, filePath: string | null) => followDocumentLink(target, filePath, links),
   };
 }
 
@@ -69,7 +87,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
   const tabSize = useSetting(settings.tabSize);
   const spellCheck = useSetting(settings.spellCheck);
   const aiEnabled = useSetting(settings.aiEnabled);
-  const services = useMemo(() => editorServices(actions, store, openSearch), [actions, store, openSearch]);
+  const services = useMemo(() => editorServices(actions, store, editors, openSearch), [actions, store, editors, openSearch]);
 
   const panel = (doc: DocumentRecord) => {
     const active = doc.id === state.activeId;

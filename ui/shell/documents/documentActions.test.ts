@@ -249,6 +249,18 @@ describe('opening', () => {
   });
 
   it.each([
+    ['file_not_found', 'Linked document not found: /docs/gone.md'],
+    ['Permission denied (os error 13)', 'Could not open “gone.md”: Permission denied.'],
+  ])('a document followed from a link that fails (%s) says so', async (hostError, text) => {
+    bridge.invoke.mockImplementation(async (command, args) =>
+      command === 'read_text_file' && args?.path === '/docs/gone.md' ? Promise.reject(hostError) : hostCommand(command, args),
+    );
+    const { actions, errorTexts } = setup();
+    expect(await actions.loadFile('/docs/gone.md', { linkAnchor: 'intro' })).toBeNull();
+    expect(errorTexts()).toEqual([text]);
+  });
+
+  it.each([
     ['file_not_found', 'Could not open “b.md”: The file or folder does not exist.'],
     ['not_a_regular_file', 'Could not open “b.md”: Not a regular file. Pipes, devices and sockets cannot be opened or saved as documents.'],
     ['Permission denied (os error 13)', 'Could not open “b.md”: Permission denied.'],

@@ -19,6 +19,8 @@ export interface LoadOptions {
   external?: boolean;
   /** Restored from a session: the workspace is left alone. */
   restore?: boolean;
+  /** Followed from a link (the heading to go to, or null): a missing file is a missing linked document. */
+  linkAnchor?: string | null;
 }
 
 /** A closed document kept for reopening. */
@@ -94,8 +96,12 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
         removeRecentFile(deps.settings, path);
         if (!external && deps.settings.lastFile.get() === path) deps.settings.lastFile.set(undefined);
         // Opening a file that is not there is no moved document: say that it does not exist.
-        const reason = isMissingFileError(failure) ? t('error.pathNotFound') : failure;
-        deps.notices.error(fileFailureText('open', path, reason));
+        if (options.linkAnchor !== undefined && isMissingFileError(failure)) {
+          deps.notices.error(t('error.linkedDocumentMissing', { path }));
+        } else {
+          const reason = isMissingFileError(failure) ? t('error.pathNotFound') : failure;
+          deps.notices.error(fileFailureText('open', path, reason));
+        }
       }
       return null;
     }

@@ -16,7 +16,7 @@ import { defaultDocumentDeps } from './documentDeps';
 import { isPlaceholder } from './documentRecord';
 import { createDocumentSearch } from './documentSearchShell';
 import { createDocumentStore } from './documentStore';
-import { createOpenAtLine } from './openAtLine';
+import { createOpenAt } from './openAtLine';
 import { runEditorAction, toggleEditorMode } from './editorCommands';
 import { toastNotices } from './notices';
 import { askSaveChanges } from './saveChangesQuestion';
@@ -49,11 +49,11 @@ const deps = {
 export const documentActions = createDocumentActions(documentStore, deps);
 
 /** Opens a file at a 1-based line (search hits); answers whether the file opened. */
-export const openFileAtLine = createOpenAtLine({
+export const openFileAtLine = createOpenAt({
   store: documentStore,
   editors: documentEditors,
   loadFile: (path) => documentActions.loadFile(path),
-});
+}).atLine;
 /** The find dialog of the active document. */
 export const documentSearch = createDocumentSearch();
 

@@ -272,17 +272,28 @@ describe('live preview', () => {
     expect(report).toEqual({ ran: null, bad: [], scripts: 0 });
   });
 
-  it('opens a linked note at the heading its fragment names, and says when a linked note is missing', async () => {
+  it('renders a details element apart over blocks as one, opens a linked note at the heading its fragment names, and says when a linked note is missing', async () => {
     const b = editor.browser;
     const folder = mkdtempSync(join(tmpdir(), 'marlune-links-'));
     const filler = Array.from({ length: 120 }, (_, i) => `Paragraph ${i} of filler text.`).join('\n\n');
     writeFileSync(join(folder, 'other.md'), `# Other\n\n${filler}\n\n## Intro\n\nYou are at the intro.\n`);
-    writeFileSync(join(folder, 'a.md'), '# A\n\nSee [the intro](other.md#intro) and [nowhere](gone.md#x).\n');
+    writeFileSync(
+      join(folder, 'a.md'),
+      '# A\n\nSee [the intro](other.md#intro) and [nowhere](gone.md#x).\n\n<details>\n<summary>More</summary>\n\nBody with **bold**.\n\n</details>\n',
+    );
     expect(editor.secondLaunch([join(folder, 'a.md')]).status).toBe(0);
     await b.waitUntil(() => b.execute(() => !!Array.from(document.querySelectorAll('.cm-md-link')).find((l) => l.textContent === 'the intro')), {
       timeout: 15000,
       timeoutMsg: 'a.md did not open in preview',
     });
+    // A details element whose parts are apart is one block, its Markdown body rendered.
+    await b.waitUntil(() => b.execute(() => document.querySelector('.editor-panel:not([hidden]) .md-html-preview details strong')?.textContent === 'bold'), {
+      timeout: 15000,
+      timeoutMsg: 'the Markdown inside the details element was not rendered',
+    });
+    expect(await b.execute(() => document.querySelectorAll('.editor-panel:not([hidden]) .md-html-widget').length)).toBe(1);
+    await b.execute(() => ((document.querySelector('.editor-panel:not([hidden]) .md-html-preview details') as HTMLDetailsElement).open = true));
+    await b.saveScreenshot(join(shots, 'live-preview-details.png'));
     await ctrlClickLink('the intro');
     await b.waitUntil(
       () =>

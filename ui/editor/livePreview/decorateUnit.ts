@@ -7,7 +7,7 @@ import type { Text } from '@codemirror/state';
 import type { Tree } from '@lezer/common';
 
 import { decorateTree, type NodeWidgets } from './nodeDecorations';
-import { BLANK_UNIT, FRONT_MATTER_UNIT, unitsBetween, type PreviewUnit } from './previewUnits';
+import { BLANK_UNIT, DETAILS_UNIT, FRONT_MATTER_UNIT, unitsBetween, type PreviewUnit } from './previewUnits';
 import { scanUnitText, type ScanWidgets } from './textScans';
 import { UnitBuilder, type PreviewTables, type UnitDecorations } from './unitBuilder';
 
@@ -15,6 +15,8 @@ import { UnitBuilder, type PreviewTables, type UnitDecorations } from './unitBui
 export interface PreviewWidgets extends NodeWidgets, ScanWidgets {
   /** The front matter block. */
   frontMatter?(builder: UnitBuilder, from: number, to: number, raw: string): void;
+  /** An HTML block over `from`…`to` (a `details` element spread over several blocks). */
+  htmlBlock?(builder: UnitBuilder, from: number, to: number): void;
 }
 
 /** The decorations of `unit`. */
@@ -26,7 +28,13 @@ export function decorateUnit(doc: Text, unit: PreviewUnit, tables: PreviewTables
     }
     return builder;
   }
-  if (unit.name !== BLANK_UNIT && unit.node) decorateTree(builder, unit.node, widgets);
+  if (unit.name === DETAILS_UNIT) {
+    // Its body is Markdown rendered inside the HTML block, not decorated in place.
+    builder.html.push({ from: unit.from, to: unit.to });
+    widgets.htmlBlock?.(builder, unit.from, unit.to);
+  } else if (unit.name !== BLANK_UNIT && unit.node) {
+    decorateTree(builder, unit.node, widgets);
+  }
   scanUnitText(builder, unit.from, unit.to, widgets);
   return builder;
 }

@@ -47,6 +47,10 @@ const BLOCKS = [
 /** A line too long for inline syntax, with marks that count for the footnote numbers all the same. */
 const LONG_LINE = 'Long ' + '*em* [^n] $x$ ==m== '.repeat(520);
 
+/** Parts of `details` elements, which join the blocks between them into one. */
+const DETAILS_BLOCKS = ['<details>\n<summary>S *s*</summary>', '<details open>', 'Body **b** [^n].', '</details>', '<!-- </details> -->'];
+const DETAILS_SNIPPETS = ['<details>', '</details>', '<details>\n', '\n</details>', '\n\n'];
+
 const SNIPPETS = ['*', '**', '`', '```', '```py\n', '\n', '\n\n', '$', '$$', '# ', '- ', '> ', '==', '[^n]', '<u>', '</u>', 'text', ' ', '---\n', '|', '[', ']:', '\\'];
 
 function randomDocument(next: () => number, blocks: number, from: readonly string[] = BLOCKS): string {
@@ -55,14 +59,14 @@ function randomDocument(next: () => number, blocks: number, from: readonly strin
   return parts.join(next() < 0.5 ? '\n\n' : '\n\n\n');
 }
 
-function randomEdit(state: EditorState, next: () => number) {
+function randomEdit(state: EditorState, next: () => number, snippets: readonly string[] = SNIPPETS) {
   const length = state.doc.length;
   const at = Math.floor(next() * (length + 1));
   if (next() < 0.35 && length > 0) {
     const to = Math.min(length, at + 1 + Math.floor(next() * 12));
     return { changes: { from: at, to }, selection: EditorSelection.cursor(at) };
   }
-  const insert = SNIPPETS[Math.floor(next() * SNIPPETS.length)];
+  const insert = snippets[Math.floor(next() * snippets.length)];
   return { changes: { from: at, insert }, selection: EditorSelection.cursor(at + insert.length), userEvent: 'input.type' };
 }
 
@@ -124,6 +128,22 @@ describe('the incremental build', () => {
     expect(mismatches(state)).toEqual([]);
     for (let step = 0; step < 30; step++) {
       const edit = randomEdit(state, next);
+      const previous = state;
+      state = state.update(edit).state;
+      const problems = mismatches(state);
+      if (problems.length) throw new Error(`seed ${seed}, step ${step}:\n${problems.slice(0, 3).join('\n')}\n--- edit: ${JSON.stringify(edit.changes)}\n--- before:\n${previous.doc}\n--- document:\n${state.doc}`);
+    }
+  });
+
+  test.each([201, 202, 203, 204])('agrees with a full build after random edits around details elements (seed %i)', (seed) => {
+    const next = random(seed);
+    let state = previewState(randomDocument(next, 30, [...BLOCKS.slice(0, 8), ...DETAILS_BLOCKS, ...DETAILS_BLOCKS]) + '|');
+    const length = state.doc.length;
+    const windowFrom = Math.floor(length * 0.3);
+    state = state.update({ effects: setPreviewWindow.of({ from: windowFrom, to: windowFrom + Math.floor(length * 0.4) }) }).state;
+    expect(mismatches(state)).toEqual([]);
+    for (let step = 0; step < 60; step++) {
+      const edit = randomEdit(state, next, [...SNIPPETS, ...DETAILS_SNIPPETS, ...DETAILS_SNIPPETS]);
       const previous = state;
       state = state.update(edit).state;
       const problems = mismatches(state);

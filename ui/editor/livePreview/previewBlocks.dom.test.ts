@@ -92,4 +92,13 @@ describe('preview blocks', () => {
     await renderDiagram(area, '  \n', t, failing);
     expect(area.textContent).toBe('editor.mermaid.empty:');
   });
+
+  test('a details element spread over blocks is one HTML block', async () => {
+    const text = 'Intro\n\n<details>\n<summary>More</summary>\n\nBody with **bold**.\n\n</details>\n\nAfter.\n';
+    const { host } = mountEditor(text, { mode: 'preview' });
+    const widget = await built(host, '.md-html-widget');
+    expect(host.querySelectorAll('.md-html-widget').length).toBe(1);
+    expect(block(widget, '.md-html-preview summary').textContent).toBe('More');
+    expect(block(widget, '.md-html-preview').textContent).toContain('Body with');
+  });
 });

@@ -8,7 +8,12 @@
 import type { Text } from '@codemirror/state';
 import type { SyntaxNode, Tree } from '@lezer/common';
 
-/** A unit: a top-level block (by its node name) or a run of blank lines ("Blank"). */
+import { detailsEnd, enclosingDetails } from './detailsBlocks';
+
+/**
+ * A unit: a top-level block (by its node name), a run of blank lines ("Blank"), or a `details`
+ * element spread over several blocks ("Details", with the node of its opening block).
+ */
 export interface PreviewUnit {
   from: number;
   to: number;
@@ -21,6 +26,8 @@ export interface PreviewUnit {
 export const BLANK_UNIT = 'Blank';
 /** Name of the unit of the front matter. */
 export const FRONT_MATTER_UNIT = 'FrontMatter';
+/** Name of a unit of a `details` element whose parts are separated by blank lines. */
+export const DETAILS_UNIT = 'Details';
 
 /**
  * The units that overlap `from`…`to` (ends included), in order. Units are known only as far
@@ -40,6 +47,9 @@ export function unitsBetween(doc: Text, tree: Tree, from: number, to: number, fr
   const top = tree.topNode;
   let node: SyntaxNode | null = top.childBefore(from) ?? top.firstChild;
   while (node && node.from < frontMatterEnd) node = node.nextSibling;
+  // A block inside a `details` element spread over blocks belongs to that element's unit.
+  const details = node ? enclosingDetails(doc, node) : null;
+  if (details && details.node.from >= frontMatterEnd) node = details.node;
   let blankStart = frontMatterEnd;
   const previous = node?.prevSibling;
   if (previous && previous.from >= frontMatterEnd) blankStart = lineEndAfter(doc, previous.to) + 1;
@@ -49,6 +59,14 @@ export function unitsBetween(doc: Text, tree: Tree, from: number, to: number, fr
     const start = doc.lineAt(node.from).from;
     if (start > blankStart) push({ from: blankStart, to: start - 1, name: BLANK_UNIT });
     if (start > to) return units;
+    const merged = detailsEnd(doc, node);
+    if (merged !== null) {
+      if (!complete && merged >= parsed) return units;
+      push({ from: start, to: merged, name: DETAILS_UNIT, node });
+      while (node.nextSibling && node.nextSibling.from < merged) node = node.nextSibling;
+      blankStart = merged + 1;
+      continue;
+    }
     const end = lineEndAfter(doc, node.to);
     push({ from: start, to: end, name: node.name, node });
     blankStart = end + 1;

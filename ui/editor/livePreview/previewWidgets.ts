@@ -1,6 +1,7 @@
 /**
  * The widget and block builders of the live preview, for the environment of one editor.
  */
+import type { EditorView } from '@codemirror/view';
 import type { SyntaxNode } from '@lezer/common';
 
 import { CodeBlockWidget } from './codeBlock';
@@ -53,7 +54,15 @@ function indentedCodeBlock(builder: UnitBuilder, node: SyntaxNode): boolean {
 /** The builders for an editor with `env`. */
 export function previewWidgets(env: PreviewEnvironment): PreviewWidgets {
   const localFileUrl = (path: string) => env.localFileUrl(path);
+  const htmlBlock = (builder: UnitBuilder, from: number, to: number) => {
+    builder.html.push({ from, to });
+    if (!builder.coversWholeLines(from, to)) return;
+    const html = builder.doc.sliceString(from, to);
+    const openLink = (view: EditorView, target: string) => env.openLink(view, target, env.filePath());
+    builder.block(from, to, new HtmlBlockWidget(from, to, html, builder.tables.filePath, localFileUrl, openLink));
+  };
   return {
+    htmlBlock,
     entity: (builder, node) =>
       builder.inlineWidget(node.from, node.to, new EntityWidget(node.from, node.to, builder.doc.sliceString(node.from, node.to)), {
         from: node.from,
@@ -89,15 +98,9 @@ export function previewWidgets(env: PreviewEnvironment): PreviewWidgets {
           if (!builder.coversWholeLines(node.from, node.to)) return false;
           builder.block(node.from, node.to, new TableBlockWidget(node.from, node.to, builder.doc.sliceString(node.from, node.to)));
           return true;
-        case 'HTMLBlock': {
-          const to = builder.doc.lineAt(node.to).to === node.to ? node.to : trimBreak(builder, node.to);
-          builder.html.push({ from: node.from, to });
-          if (builder.coversWholeLines(node.from, to)) {
-            const html = builder.doc.sliceString(node.from, to);
-            builder.block(node.from, to, new HtmlBlockWidget(node.from, to, html, builder.tables.filePath, localFileUrl, (view, target) => env.openLink(view, target, env.filePath())));
-          }
+        case 'HTMLBlock':
+          htmlBlock(builder, node.from, builder.doc.lineAt(node.to).to === node.to ? node.to : trimBreak(builder, node.to));
           return true;
-        }
         case 'LinkReference': {
           const text = builder.doc.sliceString(node.from, node.to);
           const label = node.getChild('LinkLabel');

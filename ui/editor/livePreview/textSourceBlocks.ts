@@ -6,6 +6,7 @@ import type { EditorView } from '@codemirror/view';
 
 import { renderFormula } from './mathRender';
 import { handleMarginClicks, PreviewBlockWidget } from './previewBlockWidget';
+import { renderMarkdownInside } from './detailsRender';
 import { safeHtmlFragment, type LocalFileUrl } from './safeHtml';
 import type { Translate } from './unitBuilder';
 import { bindSource, createSourceElement, editOnPress, enterSource } from './sourceBlock';
@@ -100,6 +101,7 @@ export class HtmlBlockWidget extends PreviewBlockWidget {
     const render = (text: string) => {
       preview.replaceChildren(safeHtmlFragment(text, this.filePath, this.localFileUrl));
       view.requestMeasure();
+      renderMarkdownInside(preview, text, this.filePath, this.localFileUrl, () => view.requestMeasure());
     };
     block.append(source, preview);
     sources.set(block, { source, render });

@@ -112,6 +112,13 @@ async function toastWith(part: string): Promise<string> {
   return shown.find((text) => text.includes(part))!;
 }
 
+/** The active document's text, as its editor holds it. */
+function documentText(): Promise<string> {
+  return editor.browser.execute(
+    () => (window as unknown as { __marluneTest: { activeEditorView(): { state: { doc: { toString(): string } } } | null } }).__marluneTest.activeEditorView()?.state.doc.toString() ?? '',
+  );
+}
+
 beforeAll(async () => {
   mkdirSync(shots, { recursive: true });
   editor = await startEditor();
@@ -221,6 +228,65 @@ describe('live preview', () => {
       document.documentElement.setAttribute('data-theme', 'light');
       window.dispatchEvent(new Event('pindrel-visual-theme-changed'));
     });
+  });
+
+  it('edits blocks in place: undo in a code block, ArrowDown out of it, a math block re-rendered, a broken diagram told', async () => {
+    const b = editor.browser;
+    await cursorToEnd();
+    const blocks = '\n\n```js\nlet a = 1;\n```\n\nBetween.\n\n$$\nx^2\n$$\n\n```mermaid\ngraph TD\n  A -->\n```\n\nLast line.\n';
+    await b.execute((text: string) => document.execCommand('insertText', false, text), blocks);
+    await scrollToLine('Between.');
+    await b.waitUntil(
+      () => b.execute(() => Array.from(document.querySelectorAll('.md-codeblock-widget code')).some((c) => c.textContent?.startsWith('let a'))),
+      { timeout: 10000, timeoutMsg: 'no code block' },
+    );
+    // Type at the end of the code, then undo it from inside the block.
+    // Scrolled to the middle first; the point is read once the editor has measured again.
+    const code = await b.executeAsync((done: (point: { x: number; y: number }) => void) => {
+      const find = () => Array.from(document.querySelectorAll('.md-codeblock-widget code')).find((c) => c.textContent?.startsWith('let a')) as HTMLElement;
+      find().scrollIntoView({ block: 'center' });
+      requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+          const rect = find().getBoundingClientRect();
+          done({ x: Math.round(rect.left + 20), y: Math.round(rect.top + rect.height / 2) });
+        }),
+      );
+    });
+    await b.action('pointer').move(code).down().up().perform();
+    await b.keys(['End']);
+    await b.keys([' ', '/', '*', 'x']);
+    await b.waitUntil(async () => (await documentText()).includes('let a = 1; /*x'), {
+      timeout: 5000,
+      timeoutMsg: 'typing in the code block was not written back',
+    }).catch(async (failure) => {
+      await b.saveScreenshot(join(shots, 'live-preview-code-typing.png'));
+      throw new Error(`${String(failure)}: ${JSON.stringify((await documentText()).slice(-200))}`);
+    });
+    await b.keys(['Control', 'z']);
+    await b.keys(['Control']);
+    await b.waitUntil(async () => !(await documentText()).includes('/*x'), { timeout: 5000, timeoutMsg: 'undo inside the code block did nothing' });
+    expect(await b.execute(() => !!document.activeElement?.closest('.md-codeblock-widget'))).toBe(true);
+    // ArrowDown on the last code line leaves the block below it.
+    await b.keys(['ArrowDown']);
+    await b.waitUntil(() => b.execute(() => document.activeElement?.classList.contains('cm-content') ?? false), {
+      timeout: 5000,
+      timeoutMsg: 'ArrowDown did not leave the code block',
+    });
+    // The math block: its source edited, the formula drawn again.
+    await scrollToLine('Last line.');
+    await (await b.$('.md-math-block .md-math-render')).click();
+    await b.waitUntil(() => b.execute(() => !!document.activeElement?.closest('.md-math-block')), { timeout: 5000, timeoutMsg: 'the math source did not open' });
+    await b.keys(['End', '+', 'y']);
+    await b.waitUntil(
+      () => b.execute(() => (document.querySelector('.md-math-block .md-math-render .katex')?.textContent ?? '').includes('+y')),
+      { timeout: 5000, timeoutMsg: 'the formula was not drawn again' },
+    );
+    await b.keys(['Escape']);
+    // A diagram Mermaid cannot read says why, in the block.
+    await b.waitUntil(
+      () => b.execute(() => Array.from(document.querySelectorAll('.md-mermaid-inner')).some((area) => /^Mermaid 渲染失败：.+/.test(area.textContent ?? ''))),
+      { timeout: 30000, timeoutMsg: 'the broken diagram showed no error' },
+    );
   });
 
   it('runs no script from hostile Markdown and leaves no refused scheme in any href or src', async () => {

@@ -5,6 +5,7 @@
  */
 import type { EditorActionId } from '../../editor/actionIds';
 import type { EditorHandle } from '../../editor/editorProps';
+import { viewStateProviders } from '../../editor/viewStateProviders';
 import { hasHost } from '../bridge';
 import { endableSubscription, onOpenFile } from '../host/events';
 import { getStartupFile } from '../host/startupFile';
@@ -24,7 +25,10 @@ import { askSaveChanges } from './saveChangesQuestion';
 /** The editors of mounted tabs, by document id. */
 export const documentEditors = new Map<string, EditorHandle>();
 
-export const documentStore = createDocumentStore(() => settings.defaultEditorMode.get());
+export const documentStore = createDocumentStore(
+  () => settings.defaultEditorMode.get(),
+  (id) => viewStateProviders.capture(id),
+);
 
 let settleStartup!: () => void;
 /** Settles once the start file (and files queued by second launches) have been opened or failed. */

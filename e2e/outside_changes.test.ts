@@ -283,7 +283,8 @@ describe('a storm of outside changes while the user types', () => {
     void storm.finally(() => (stormOver = true));
     let sent = '';
     for (let chunk = 0; !stormOver; chunk++) {
-      const words = `w${chunk} `;
+      // WebDriver here drops the second of two equal characters in a row: "w11" would arrive as "w1".
+      const words = `w${[...String(chunk)].join('-')} `;
       await editor.browser.keys(words);
       sent += words;
     }

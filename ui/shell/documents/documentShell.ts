@@ -21,6 +21,8 @@ import { createOpenAtLine } from './openAtLine';
 import { runEditorAction, toggleEditorMode } from './editorCommands';
 import { toastNotices } from './notices';
 import { askSaveChanges } from './saveChangesQuestion';
+import { moveRenamedTab } from '../outsideChanges/renamedTabMove';
+import { refreshTrees } from '../workspace/workspaceState';
 
 /** The editors of mounted tabs, by document id. */
 export const documentEditors = new Map<string, EditorHandle>();
@@ -39,6 +41,8 @@ export const documentLoadListeners = new Set<(path: string) => void>();
 
 const deps = {
   documentLoaded: (path: string) => documentLoadListeners.forEach((listener) => listener(path)),
+  moveRenamedTab: (id: string, oldPath: string, newPath: string) =>
+    moveRenamedTab({ store: documentStore, settings, refreshTrees }, id, oldPath, newPath),
   ...defaultDocumentDeps({
     askSaveChanges: (name) => askSaveChanges(name),
     notices: toastNotices,

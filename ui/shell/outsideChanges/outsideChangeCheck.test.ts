@@ -92,6 +92,7 @@ function setup() {
     today: () => '2026-01-02',
     loadSample: async () => '',
     settings,
+    moveRenamedTab: (id, from, to) => moveRenamedTab({ store, settings, refreshTrees }, id, from, to),
   });
   /** Opens `path` from the disk as the active tab. */
   const open = async (path: string) => (await actions.loadFile(path))!;
@@ -197,6 +198,17 @@ describe('a check of the open files', () => {
     expect(settings.recent.get()).toEqual(['/notes/renamed.md']);
     expect(settings.lastFile.get()).toBe('/notes/renamed.md');
     expect(refreshTrees).toHaveBeenCalled();
+  });
+
+  it('opening the file under its new name moves the tab that had the old one, with the recent files', async () => {
+    const { actions, open, doc, store, settings } = setup();
+    const id = await open('/notes/a.md');
+    disk.set('/notes/renamed.md', disk.get('/notes/a.md')!);
+    disk.delete('/notes/a.md');
+    expect(await actions.loadFile('/notes/renamed.md')).toBe(id);
+    expect(store.getState().tabs).toHaveLength(1);
+    expect(doc(id).path).toBe('/notes/renamed.md');
+    expect(settings.recent.get()).toEqual(['/notes/renamed.md']);
   });
 
   it('does not follow a rename onto a path another tab has', async () => {

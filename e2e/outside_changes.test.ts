@@ -12,6 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { runFileStorm } from './fileStorm';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
+import { openFromTree, showWorkspace } from './workspaceFolder';
 
 const RELOADED = 'File changed externally; content updated';
 const RELOADED_FROM_DISK = 'Reloaded from disk';
@@ -56,15 +57,7 @@ beforeAll(async () => {
     for (const name of ['file-changed', 'dir-changed'])
       window.__marlune!.listen(name, () => record.events.push({ name, at: performance.now() }));
   });
-  await editor.browser.execute(
-    (folder: string) =>
-      (window as any).__marluneTest.loadWorkspace().then((m: any) => {
-        m.workspace.addFolders([folder]);
-        m.sidebar.showPanel('files');
-        return true;
-      }),
-    ws,
-  );
+  await showWorkspace(editor, ws);
 });
 afterAll(async () => {
   await editor?.close();
@@ -107,10 +100,8 @@ function activeEditor(): Promise<{ text: string; head: number } | null> {
 async function openNew(name: string, text: string): Promise<string> {
   const path = join(ws, name);
   writeFileSync(path, text);
-  const row = await editor.browser.$(`.tree-row[data-path="${path}"]`);
-  await row.waitForDisplayed({ timeout: 15000 });
-  await row.click();
-  await waitFor(`${name} to be the active tab`, async () => (await activePath()) === path && (await activeEditor())?.text === text);
+  await openFromTree(editor, path);
+  await waitFor(`${name}'s text`, async () => (await activeEditor())?.text === text);
   return path;
 }
 

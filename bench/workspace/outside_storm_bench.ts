@@ -11,54 +11,15 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { runFileStorm } from '../../e2e/fileStorm';
-import { type Editor, startEditor, TestHome } from '../../e2e/harness';
+import { startEditor, TestHome } from '../../e2e/harness';
+import { openFromTree, showWorkspace } from '../../e2e/workspaceFolder';
+import { type KeyTimes, typeAndTime } from '../keystrokeTimes';
 import { median } from '../median';
 import { generateDocument } from '../render/corpus';
 
 const STORM_SECONDS = Number(process.env.STORM_SECONDS ?? 10);
 const STORM_ROUNDS = Number(process.env.STORM_ROUNDS ?? 200);
 const QUIET_KEYS = Number(process.env.STORM_QUIET_KEYS ?? 150);
-
-/** Milliseconds per keystroke: to the end of its task, and to the next frame. */
-interface KeyTimes {
-  task: number[];
-  frame: number[];
-}
-
-/** Types one character at a time, each after the previous one was painted, until `count` keys or `ms` have gone by. */
-function typeAndTime(e: Editor, count: number, ms: number): Promise<KeyTimes> {
-  return e.browser.executeAsync(
-    (n: number, duration: number, done: (times: KeyTimes) => void) => {
-      const times: KeyTimes = { task: [], frame: [] };
-      const until = performance.now() + duration;
-      const step = () => {
-        const started = performance.now();
-        document.execCommand('insertText', false, 'x');
-        setTimeout(() => times.task.push(performance.now() - started), 0);
-        requestAnimationFrame(() =>
-          setTimeout(() => {
-            times.frame.push(performance.now() - started);
-            if (times.frame.length < n && performance.now() < until) step();
-            else done(times);
-          }, 0),
-        );
-      };
-      step();
-    },
-    count,
-    ms,
-  );
-}
-
-async function openFromTree(e: Editor, path: string): Promise<void> {
-  const row = await e.browser.$(`.tree-row[data-path="${path}"]`);
-  await row.waitForDisplayed({ timeout: 60000 });
-  await row.click();
-  await e.browser.waitUntil(
-    () => e.browser.execute((p: string) => document.querySelector('.doc-tab--active')?.getAttribute('title') === p, path),
-    { timeout: 60000 },
-  );
-}
 
 const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
 const fmt = (n: number) => n.toFixed(1).padStart(7);
@@ -76,17 +37,9 @@ const loadBefore = load();
 const e = await startEditor({ home });
 try {
   await e.browser.setTimeout({ script: 10 * 60 * 1000 });
-  await e.browser.execute(
-    (folder: string) =>
-      (window as any).__marluneTest.loadWorkspace().then((m: any) => {
-        m.workspace.addFolders([folder]);
-        m.sidebar.showPanel('files');
-        return true;
-      }),
-    ws,
-  );
-  await openFromTree(e, changing);
-  await openFromTree(e, typed);
+  await showWorkspace(e, ws);
+  await openFromTree(e, changing, 60000);
+  await openFromTree(e, typed, 60000);
   await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
   await e.browser.execute(() => {
     const w = window as unknown as { __stormEvents: number };

@@ -4,7 +4,8 @@
  * file of a watched workspace, first with the disk quiet, then while another process
  * rewrites an open file and renames files back and forth for ten seconds (well over 10,000
  * file events). Reports medians, 95th percentiles, the storm ÷ quiet ratio of the medians,
- * the events the page received and the checks of the open files they caused.
+ * the events the page received and the checks of the open files they caused. The quiet
+ * baseline is typed before and after the storm, as the load of a shared machine drifts.
  */
 import { loadavg } from 'node:os';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -48,7 +49,7 @@ try {
   });
   await e.browser.pause(3000);
 
-  const quiet = await typeAndTime(e, QUIET_KEYS, 60000);
+  const quietBefore = await typeAndTime(e, QUIET_KEYS, 60000);
   const checksBefore: number = await e.browser.execute(() => (window as any).__marluneTest.outsideChanges.checkCount());
   const storm = runFileStorm({ churn: join(ws, 'churn'), rewrite: changing, sometimes: null, seconds: STORM_SECONDS, rounds: STORM_ROUNDS });
   // Typing starts once the storm is under way and stops before it ends.
@@ -66,19 +67,24 @@ try {
   );
   const events: number = await e.browser.execute(() => (window as unknown as { __stormEvents: number }).__stormEvents);
   const checks: number = (await e.browser.execute(() => (window as any).__marluneTest.outsideChanges.checkCount())) - checksBefore;
+  // The machine's load drifts: the quiet baseline is taken before and after the storm.
+  const quietAfter = await typeAndTime(e, QUIET_KEYS, 60000);
+  const quiet = { task: [...quietBefore.task, ...quietAfter.task], frame: [...quietBefore.frame, ...quietAfter.frame] };
 
   console.log(`typing while another program changes the workspace (ms per key; load average before ${loadBefore}, after ${load()}):`);
   console.log('                     keys   task median/p95   frame median/p95');
   for (const [label, times] of [
-    ['quiet', quiet],
+    ['quiet before', quietBefore],
     ['storm', stormy],
+    ['quiet after', quietAfter],
+    ['quiet, both', quiet],
   ] as const) {
     console.log(
       `  ${label.padEnd(16)} ${String(times.frame.length).padStart(6)} ${fmt(median(times.task))} ${fmt(p95(times.task))}   ${fmt(median(times.frame))} ${fmt(p95(times.frame))}`,
     );
   }
   const ratio = (key: keyof KeyTimes) => (median(stormy[key]) / median(quiet[key])).toFixed(2);
-  console.log(`storm ÷ quiet, ratio of medians: task ${ratio('task')}, frame ${ratio('frame')} (goal: at most 2)`);
+  console.log(`storm ÷ quiet (both), ratio of medians: task ${ratio('task')}, frame ${ratio('frame')} (goal: at most 2)`);
   console.log(`storm: ${result.rounds} rounds, ${events} file events received, ${checks} checks of the open files`);
 } finally {
   await e.close();

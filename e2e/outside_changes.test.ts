@@ -167,12 +167,22 @@ describe('outside changes to open files', () => {
     await waitFor('the refusal', async () => count((await record()).toasts, CONFLICT) > errorsBefore);
     expect(readFileSync(path, 'utf8')).toBe('changed elsewhere again\n');
 
-    // Coming back to the tab asks again; Reload takes the disk's text.
+    // Coming back to the tab asks again.
     await (await editor.browser.$(`.doc-tab[title="${join(ws, 'clean.md')}"]`)).click();
     await waitFor('the other tab', async () => (await activePath()) === join(ws, 'clean.md'));
     await (await editor.browser.$(`.doc-tab[title="${path}"]`)).click();
     await (await reloadDialog()).waitForDisplayed({ timeout: 15000 });
     expect((await record()).reloadDialogs).toBe(dialogsBefore + 2);
+
+    // The file put back as the tab read it: the question goes by itself; a new change asks again.
+    writeFileSync(path, 'what the file said\n');
+    await (await reloadDialog()).waitForDisplayed({ reverse: true, timeout: 15000 });
+    expect(await tab(path)).toMatchObject({ content: 'what the file said\nmy edit', dirty: true, externalStatus: 'none' });
+    writeFileSync(path, 'changed elsewhere again\n');
+    await (await reloadDialog()).waitForDisplayed({ timeout: 15000 });
+    expect((await record()).reloadDialogs).toBe(dialogsBefore + 3);
+
+    // Reload takes the disk's text.
     await (await editor.browser.$('.reload-dialog [data-choice="reload"]')).click();
     await (await reloadDialog()).waitForDisplayed({ reverse: true, timeout: 5000 });
     await waitFor('the reloaded text', async () => (await activeEditor())?.text === 'changed elsewhere again\n');

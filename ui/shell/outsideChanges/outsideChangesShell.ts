@@ -74,9 +74,13 @@ export function startOutsideChanges(): () => void {
   let activeId = store.getState().activeId;
   const follow = (state: DocumentState) => {
     void watched.update(watchedList(state.tabs.map((doc) => doc.path)));
-    if (state.activeId === activeId) return;
-    activeId = state.activeId;
-    activeTabChanged();
+    if (state.activeId !== activeId) {
+      activeId = state.activeId;
+      activeTabChanged();
+    } else if (reloadDialogOpen.get() && store.getActive().externalStatus !== 'conflict') {
+      // The file is back to the text the tab was read with, or the tab was saved elsewhere: nothing to ask.
+      reloadDialogOpen.set(false);
+    }
   };
   const stopFollowing = store.subscribe(follow);
   follow(store.getState());

@@ -98,8 +98,9 @@ export function createOutsideChangeCheck(deps: OutsideChangeDeps) {
     } else if (text === doc.diskContent) {
       if (doc.externalStatus) store.setExternalStatus(doc.id, undefined);
     } else if (doc.dirty) {
+      if (doc.externalStatus === 'conflict') return;
       store.setExternalStatus(doc.id, 'conflict');
-      if (isActive(doc.id) && doc.externalStatus !== 'conflict') deps.openReloadDialog();
+      if (isActive(doc.id)) deps.openReloadDialog();
     } else {
       store.loadFromDisk(doc.id, path, text, encoding, fileIdentity);
       if (isActive(doc.id)) deps.notices.info(t('toast.externalReload'));

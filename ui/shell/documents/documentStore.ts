@@ -200,7 +200,8 @@ export function createDocumentStore(
 
     /** Replaces the text by the file's; the editor is rebuilt with its position carried over. */
     loadFromDisk(id: string, path: string, text: string, encoding: TextEncoding, fileIdentity?: string | null): void {
-      const position = find(id) ? (newestViewState(id) ?? find(id)?.viewState ?? null) : null;
+      if (!find(id)) return;
+      const position = newestViewState(id) ?? find(id)?.viewState ?? null;
       patch(id, (doc) => ({
         path,
         viewState: position ? carryViewState(position, doc.content, text) : doc.viewState,

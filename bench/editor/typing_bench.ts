@@ -11,36 +11,11 @@ import { join } from 'node:path';
 
 import { type Editor, startEditor, TestHome } from '../../e2e/harness';
 import { generateDocument, generateLongLine } from '../render/corpus';
+import { type KeyTimes, typeAndTime } from '../keystrokeTimes';
 import { median } from '../median';
 
 const KEYS = Number(process.env.TYPING_KEYS ?? 40);
 const LONG_LINE_BYTES = Number(process.env.TYPING_LINE_BYTES ?? 5 * 1024 * 1024);
-
-/** Milliseconds per keystroke: to the end of its task, and to the next frame. */
-interface KeyTimes {
-  task: number[];
-  frame: number[];
-}
-
-/** Times each of `count` typed characters, the next typed once the previous has been painted. */
-function typeAndTime(e: Editor, count: number): Promise<KeyTimes> {
-  return e.browser.executeAsync((n: number, done: (times: KeyTimes) => void) => {
-    const times: KeyTimes = { task: [], frame: [] };
-    const step = () => {
-      const started = performance.now();
-      document.execCommand('insertText', false, 'x');
-      setTimeout(() => times.task.push(performance.now() - started), 0);
-      requestAnimationFrame(() =>
-        setTimeout(() => {
-          times.frame.push(performance.now() - started);
-          if (times.frame.length < n) step();
-          else done(times);
-        }, 0),
-      );
-    };
-    step();
-  }, count);
-}
 
 /** Where the caret goes before typing: the content's first line, or the middle of one long line. */
 type Placement = 'start' | 'middle of the line';

@@ -48,6 +48,8 @@ import { settingsDialog } from './settings/dialog/settingsDialogState';
 import { settings } from './settings/settingsTable';
 import { useSetting, useSettings } from './settings/useSetting';
 import { reportCursorLine, reportViewportRange } from './outline/editorPosition';
+import { reloadFromDisk, startOutsideChanges } from './outsideChanges/outsideChangesShell';
+import { ReloadDialogHost } from './outsideChanges/ReloadDialog';
 import { FileConflictHost } from './workspace/FileConflictDialog';
 import { Sidebar } from './workspace/Sidebar';
 import { useObservable } from './workspace/useObservable';
@@ -72,6 +74,7 @@ export function App() {
     return stop;
   }, []);
   useEffect(() => startWorkspaceShell({ restore: true }), []);
+  useEffect(() => startOutsideChanges(), []);
   useShortcutDispatcher({ handlers: shortcutHandlers, openModals, menuBar: menuBarAccess });
   // Select All with no text field or editor focused selects the active document.
   useEffect(
@@ -156,6 +159,7 @@ export function App() {
       <SettingsDialogHost />
       <ContextMenuHost />
       <FileConflictHost />
+      <ReloadDialogHost onReload={() => void reloadFromDisk()} />
     </div>
   );
 }

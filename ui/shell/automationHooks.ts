@@ -7,6 +7,7 @@ import * as commands from './host/commands';
 import { documentEditors, documentStore } from './documents/documentShell';
 import { errorText, isMissingFileError } from './host/errors';
 import { shortcutStore } from './menus/shortcutStore';
+import { handleExternalChange, outsideChangeCheck } from './outsideChanges/outsideChangesShell';
 import { scopeCustomCss, setCustomCssPath } from './settings/customTheme';
 import { setLanguage } from './settings/language';
 import { settingsStore } from './settings/store';
@@ -32,6 +33,10 @@ export function exposeForAutomation(): void {
       settingsStore,
       shortcutStore,
       loadWorkspace,
+      /** The open documents as the store holds them. */
+      documentState: () => documentStore.getState(),
+      /** Checks the open files now; and how many checks have started so far. */
+      outsideChanges: { check: handleExternalChange, checkCount: () => outsideChangeCheck.checkCount() },
     }),
   });
 }

@@ -113,7 +113,9 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
     if (!other?.path) return;
     try {
       const moved = await deps.findRenamedFile(other.path, identity);
-      if (moved && pathsEqual(moved, path)) store.setPath(other.id, path);
+      if (!moved || !pathsEqual(moved, path)) return;
+      if (deps.moveRenamedTab) deps.moveRenamedTab(other.id, other.path, path);
+      else store.setPath(other.id, path);
     } catch {
       // Not finding the rename only means a second tab for the file.
     }

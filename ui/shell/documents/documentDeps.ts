@@ -46,6 +46,11 @@ export interface DocumentDeps {
   today(): string;
   /** The asset folder's operations and the pending images; without them documents carry no images. */
   assets?: { operations: AssetOperations; pendingImages: PendingImageRegistry };
+  /**
+   * Moves a tab to the new name of its renamed file, with the recent files, the last file and
+   * the trees; answers whether it moved. Without it only the tab's path changes.
+   */
+  moveRenamedTab?(id: string, oldPath: string, newPath: string): boolean;
   /** Told of every document `loadFile` opened or activated, unless restoring (the workspace adds its folder). */
   documentLoaded?(path: string): void;
   settings: Pick<

@@ -5,6 +5,7 @@
  */
 import type { EditorActionId } from '../../editor/actionIds';
 import type { EditorHandle } from '../../editor/editorProps';
+import { viewStateProviders } from '../../editor/viewStateProviders';
 import { hasHost } from '../bridge';
 import { endableSubscription, onOpenFile } from '../host/events';
 import { getStartupFile } from '../host/startupFile';
@@ -20,11 +21,16 @@ import { createOpenAt } from './openAtLine';
 import { runEditorAction, toggleEditorMode } from './editorCommands';
 import { toastNotices } from './notices';
 import { askSaveChanges } from './saveChangesQuestion';
+import { moveRenamedTab } from '../outsideChanges/renamedTabMove';
+import { refreshTrees } from '../workspace/workspaceState';
 
 /** The editors of mounted tabs, by document id. */
 export const documentEditors = new Map<string, EditorHandle>();
 
-export const documentStore = createDocumentStore(() => settings.defaultEditorMode.get());
+export const documentStore = createDocumentStore(
+  () => settings.defaultEditorMode.get(),
+  (id) => viewStateProviders.capture(id),
+);
 
 let settleStartup!: () => void;
 /** Settles once the start file (and files queued by second launches) have been opened or failed. */
@@ -35,6 +41,8 @@ export const documentLoadListeners = new Set<(path: string) => void>();
 
 const deps = {
   documentLoaded: (path: string) => documentLoadListeners.forEach((listener) => listener(path)),
+  moveRenamedTab: (id: string, oldPath: string, newPath: string) =>
+    moveRenamedTab({ store: documentStore, settings, refreshTrees }, id, oldPath, newPath),
   ...defaultDocumentDeps({
     askSaveChanges: (name) => askSaveChanges(name),
     notices: toastNotices,

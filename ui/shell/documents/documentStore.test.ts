@@ -52,6 +52,20 @@ describe('dirty flag', () => {
     expect(doc()).toMatchObject({ content: 'theirs', diskContent: 'theirs', dirty: false, revision: 1 });
   });
 
+  it('loadFromDisk carries the position over, from the editor or else from the stored view state', () => {
+    const live = { anchor: 5, head: 5, scrollAnchor: 0, scrollOffset: 8, scrollLeft: 0 };
+    const store = createDocumentStore(
+      () => 'source',
+      (id) => (id === withEditor ? live : null),
+    );
+    const withEditor = store.openTab('/a.md', 'abc\ndef\n', GBK);
+    const withoutEditor = store.openTab('/b.md', 'abc\ndef\n', GBK);
+    store.setDocumentOptions(withoutEditor, { viewState: { ...live, anchor: 6, head: 6 } });
+    for (const id of [withEditor, withoutEditor]) store.loadFromDisk(id, store.find(id)!.path!, 'new line\nabc\ndef\n', GBK);
+    expect(store.find(withEditor)!.viewState).toMatchObject({ anchor: 14, head: 14, scrollOffset: 8 });
+    expect(store.find(withoutEditor)!.viewState).toMatchObject({ anchor: 15, head: 15 });
+  });
+
   it.each([
     ['empty', '', false],
     ['with text', 'hello', true],

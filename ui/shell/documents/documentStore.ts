@@ -6,6 +6,7 @@
 import type { EditorMode } from '../../editor/editorMode';
 import type { EditorViewState } from '../../editor/viewState';
 import { copyEncoding, type TextEncoding } from '../host/records';
+import { carryViewState } from '../outsideChanges/viewStateCarry';
 import {
   createDocumentRecord,
   pathsEqual,
@@ -47,8 +48,14 @@ export interface SavedMark {
 
 export type DocumentStore = ReturnType<typeof createDocumentStore>;
 
-/** A store; `defaultMode` gives the mode of new records (the default editor mode setting). */
-export function createDocumentStore(defaultMode: () => EditorMode = () => 'preview') {
+/**
+ * A store; `defaultMode` gives the mode of new records (the default editor mode setting),
+ * `newestViewState` a tab's newest editor position (from its editor, when it has one).
+ */
+export function createDocumentStore(
+  defaultMode: () => EditorMode = () => 'preview',
+  newestViewState: (id: string) => EditorViewState | null = () => null,
+) {
   const first = createDocumentRecord(defaultMode());
   let state: DocumentState = { tabs: [first], activeId: first.id, focusMode: false, typewriterMode: false };
   const listeners = new Set<(state: DocumentState) => void>();
@@ -191,9 +198,13 @@ export function createDocumentStore(defaultMode: () => EditorMode = () => 'previ
       });
     },
 
+    /** Replaces the text by the file's; the editor is rebuilt with its position carried over. */
     loadFromDisk(id: string, path: string, text: string, encoding: TextEncoding, fileIdentity?: string | null): void {
+      if (!find(id)) return;
+      const position = newestViewState(id) ?? find(id)?.viewState ?? null;
       patch(id, (doc) => ({
         path,
+        viewState: position ? carryViewState(position, doc.content, text) : doc.viewState,
         content: text,
         diskContent: text,
         dirty: false,

@@ -13,6 +13,7 @@ import { onFileDrag, openFoldersDialog, windowScaleFactor } from '../platformSer
 import { settings } from '../settings/settingsTable';
 import { settingsStore } from '../settings/store';
 import { askFileConflict } from './conflictQuestion';
+import { createDirChangeRefresh } from './dirChangeRefresh';
 import { createFileDropHandler, dropFolderOf } from './fileDrops';
 import { removeDocumentWithAssets } from './documentRemoval';
 import { trimRecentFiles } from './recentList';
@@ -136,7 +137,12 @@ export function startWorkspaceShell(options: { restore: boolean }): () => void {
   sidebar.readSettings();
   if (options.restore) restoreWhenIdle();
   const stopDrags = onFileDrag((event) => void handleFileDrag(event));
-  const stopDirChanged = endableSubscription(onDirChanged(() => refreshTrees()));
+  const dirChanges = createDirChangeRefresh(() => refreshTrees());
+  const stopDirEvents = endableSubscription(onDirChanged(() => dirChanges.changed()));
+  const stopDirChanged = () => {
+    stopDirEvents();
+    dirChanges.stop();
+  };
   const stopReveal = onRevealRequest(revealInTree);
   documentLoadListeners.add(workspace.addDocumentFolder);
   const stopLimit = settings.recentFilesLimit.subscribe(() => trimRecentFiles(settings, settingsStore.read(settings.recent.key)));

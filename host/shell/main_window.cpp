@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/preview_windows.h"
 #include "shell/web_context.h"
 #include "shell/window_registry.h"
 #include "web/origins.h"
@@ -45,13 +46,7 @@ gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
-void close_preview_windows_cb(GtkWidget*, gpointer) {
-  std::vector<GtkWindow*> previews;
-  for_each_window([&](HostWindow& w) {
-    if (w.label.rfind("visual-preview-", 0) == 0) previews.push_back(w.window);
-  });
-  for (auto* window : previews) gtk_widget_destroy(GTK_WIDGET(window));
-}
+void close_preview_windows_cb(GtkWidget*, gpointer) { close_previews(); }
 
 }  // namespace
 

@@ -232,6 +232,7 @@ describe('visual preview windows', () => {
   it('copies the diagram as a picture another program reads back', async () => {
     await clickAction('.md-mermaid-box', 'copyImage');
     await waitFor('no notice that the picture was copied', async () => (await toastText()).includes('Copied'));
+    await saveShot(editor, 'visual-actions-toolbar');
     const image = readClipboard('image') as { width: number; height: number; channels: number; pixels: string };
     const box = await editor.browser.execute(() => {
       const svg = document.querySelector('.md-mermaid-inner > svg')!;

@@ -106,7 +106,8 @@ try {
     openTimes.push(paintedAt - clickedAt);
     await b.pause(1500); // the window's processes settle
     added.push(treePss(pid) - before);
-    await b.keys(['Escape']);
+    // Escape closes the window, which may be gone before WebDriver hears back from the key.
+    await b.keys(['Escape']).catch(() => undefined);
     await b.switchToWindow(main);
     await b.waitUntil(async () => (await b.getWindowHandles()).length === 1, { timeout: 30000 });
     await b.pause(1500);

@@ -50,7 +50,8 @@ void close_preview_windows_cb(GtkWidget*, gpointer) { close_previews(); }
 
 }  // namespace
 
-WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge, const char* label) {
+WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge, const char* label,
+                                WebKitWebView* related) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   std::string runtime = resource_text("/com/marlune/desktop/host/bridge_runtime.js");
   const gchar* own_pages[] = {"marlune://*/*", nullptr};
@@ -59,8 +60,10 @@ WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            manager, "is-controlled-by-automation", automation_requested(), nullptr));
+  auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                                      manager, "is-controlled-by-automation", automation_requested(), nullptr))
+                       : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                                      manager, "is-controlled-by-automation", automation_requested(), nullptr));
   g_object_unref(manager);
   bridge.attach(manager, view, label);
 

@@ -52,7 +52,8 @@ Result<void> create_on_main_thread(const PreviewWindowSpec& spec) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_icon_name(GTK_WINDOW(window), "com.marlune.desktop");
 
-  WebKitWebView* view = create_page_view(s.context, *s.bridge, spec.label.c_str());
+  // Sharing the main window's web process spares a process of its own per preview.
+  WebKitWebView* view = create_page_view(s.context, *s.bridge, spec.label.c_str(), find_window("main")->view);
   // Painted before the page is, so a dark preview does not flash white.
   GdkRGBA background{};
   gdk_rgba_parse(&background, spec.dark ? "#1e1e1e" : "#ffffff");

@@ -29,6 +29,11 @@ const DOCUMENT = [
   '',
   'Inline $e^{i\\pi} + 1 = 0$ too.',
   '',
+  '```mermaid',
+  'flowchart LR',
+  ...Array.from({ length: 45 }, (_, i) => `  w${i}[Stage ${i}] --> w${i + 1}[Stage ${i + 1}]`),
+  '```',
+  '',
 ].join('\n');
 
 let editor: Editor;
@@ -76,8 +81,8 @@ async function previewHandles(): Promise<string[]> {
 }
 
 /** Clicks a toolbar button of the first host matching `hostSelector`, as a user would (hover, then click). */
-async function clickAction(hostSelector: string, action: string): Promise<void> {
-  const host = await editor.browser.$(hostSelector);
+async function clickAction(hostSelector: string, action: string, index = 0): Promise<void> {
+  const host = (await editor.browser.$$(hostSelector))[index];
   await host.scrollIntoView({ block: 'center' });
   await host.moveTo();
   const button = await host.$(`[data-visual-action="${action}"]`);
@@ -262,6 +267,25 @@ describe('visual preview windows', () => {
       return colour.match(/\d+/g)!.slice(0, 3).map(Number);
     });
     expect([pixels[0], pixels[1], pixels[2]]).toEqual(background);
+  });
+
+  it('copies a very wide diagram with fewer pixels a page pixel, no side past 8192', async () => {
+    const box = await editor.browser.execute(() => {
+      const svg = document.querySelectorAll('.md-mermaid-inner > svg')[1];
+      const [, , w, h] = svg.getAttribute('viewBox')!.split(/[\s,]+/).map(Number);
+      return { w: Math.ceil(w), h: Math.ceil(h) };
+    });
+    expect(box.w).toBeGreaterThan(4200); // wide enough that twice its size would pass the limit
+    await editor.browser.execute(() => document.querySelector('.toast')?.remove());
+    await clickAction('.md-mermaid-box', 'copyImage', 1);
+    const notice = await waitFor('no notice after copying', () => toastText(), 60000);
+    expect(notice).toBe('Copied');
+    const expected = { width: 8192, height: Math.floor(((box.h + 32) * 8192) / (box.w + 32)) };
+    const image = await waitFor('the wide picture was not copied', () => {
+      const copied = readClipboard('image') as { width: number; height: number } | null;
+      return copied && copied.width === expected.width ? copied : null;
+    });
+    expect(Math.abs(image.height - expected.height)).toBeLessThanOrEqual(1);
   });
 
   it('copies the formula source and the diagram as Markdown', async () => {

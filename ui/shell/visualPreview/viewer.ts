@@ -27,11 +27,16 @@ export interface VisualViewer {
 
 let open: VisualViewer | null = null;
 
+function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string): HTMLElementTagNameMap[K] {
+  const made = document.createElement(tag);
+  made.className = className;
+  if (text !== undefined) made.textContent = text;
+  return made;
+}
+
 function button(className: string, text: string, onClick: () => void): HTMLButtonElement {
-  const b = document.createElement('button');
+  const b = element('button', className, text);
   b.type = 'button';
-  b.className = className;
-  b.textContent = text;
   b.title = text;
   b.addEventListener('click', (event) => {
     event.stopPropagation();
@@ -52,31 +57,20 @@ export function openVisualViewer(area: HTMLElement, native?: NativeViewerOptions
   dialog.className = native ? 'visual-viewer visual-viewer--native' : 'visual-viewer';
   dialog.setAttribute('aria-label', t('visual.viewer'));
 
-  const header = document.createElement('header');
-  header.className = 'visual-viewer-header';
-  const title = document.createElement('span');
-  title.className = 'visual-viewer-title';
-  title.textContent = t('visual.viewer');
-  const zoomText = document.createElement('span');
-  zoomText.className = 'visual-viewer-zoom';
-  const controls = document.createElement('div');
-  controls.className = 'visual-viewer-controls';
+  const title = element('span', 'visual-viewer-title', t('visual.viewer'));
+  const zoomText = element('span', 'visual-viewer-zoom');
+  const controls = element('div', 'visual-viewer-controls');
+  const header = element('header', 'visual-viewer-header');
   header.append(title, controls);
 
-  const viewport = document.createElement('div');
-  viewport.className = 'visual-viewer-viewport';
-  const centre = document.createElement('div');
-  centre.className = 'visual-viewer-centre';
-  const plane = document.createElement('div');
-  plane.className = 'visual-viewer-plane';
   clone.style.transformOrigin = '0 0';
+  const plane = element('div', 'visual-viewer-plane');
   plane.appendChild(clone);
+  const centre = element('div', 'visual-viewer-centre');
   centre.appendChild(plane);
+  const viewport = element('div', 'visual-viewer-viewport');
   viewport.appendChild(centre);
-
-  const hint = document.createElement('p');
-  hint.className = 'visual-viewer-hint';
-  hint.textContent = t(native ? 'visual.nativeHint' : 'visual.hint');
+  const hint = element('p', 'visual-viewer-hint', t(native ? 'visual.nativeHint' : 'visual.hint'));
   dialog.append(header, viewport, hint);
 
   let zoom = 1;

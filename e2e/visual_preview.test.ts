@@ -335,18 +335,33 @@ describe('visual preview windows', () => {
   it('shows a clear message for a formula KaTeX refuses and for a 1 MB diagram, and leaves the document alone', async () => {
     const huge = 'graph TD\n' + 'A-->B\n'.repeat(Math.ceil(1_000_000 / 6));
     const cases = [
-      { kind: 'math', source: '\\frac{1}{', detail: /KaTeX parse error/ },
-      { kind: 'mermaid', source: huge, detail: /too large to draw \(more than 50000 characters\)/ },
+      { kind: 'math', locale: 'en', source: '\\frac{1}{', failed: 'Could not complete the action. Check the rendering and try again.', detail: /KaTeX parse error/ },
+      { kind: 'mermaid', locale: 'en', source: huge, failed: 'Could not complete the action. Check the rendering and try again.', detail: /too large to draw \(more than 50000 characters\)/ },
+      { kind: 'mermaid', locale: 'zh', source: huge, failed: '无法完成操作，请检查渲染结果后重试。', detail: /图表过大，无法绘制（超过 50000 个字符）/ },
     ];
-    for (const { kind, source, detail } of cases) {
+    for (const { kind, locale, source, failed, detail } of cases) {
       const before = await previewHandles();
-      expect(await editor.invoke('open_visual_preview', { data: { kind, source, locale: 'en', theme: 'light' } })).toEqual({ value: null });
+      expect(await editor.invoke('open_visual_preview', { data: { kind, source, locale, theme: 'light' } })).toEqual({ value: null });
       const handle = await waitFor('no window', async () => (await previewHandles()).find((h) => !before.includes(h)));
       await inWindow(handle, async () => {
-        const error = await waitFor('no message in the window', async () => (await previewState()).failure);
-        expect(error).toContain('Could not complete the action. Check the rendering and try again.');
-        expect(error).toMatch(detail);
-        if (kind === 'mermaid') await saveShot(editor, 'visual-preview-too-large');
+        const shown = await waitFor('no message in the window', async () => {
+          const state = await previewState();
+          return state.failure ? state : null;
+        });
+        expect(shown.failure).toContain(failed);
+        expect(shown.failure).toMatch(detail);
+        expect(shown.lang).toBe(locale === 'en' ? 'en' : 'zh-CN');
+        if (locale === 'zh') {
+          const titled = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '澜页 — 图表与公式预览'], { encoding: 'utf8' });
+          expect(titled.stdout.trim()).not.toBe('');
+        }
+        if (kind === 'mermaid') {
+          // The message's frame is painted before the shot.
+          await editor.browser.executeAsync((done: (ok: boolean) => void) =>
+            requestAnimationFrame(() => requestAnimationFrame(() => done(true))),
+          );
+          await saveShot(editor, `visual-preview-too-large-${locale}`);
+        }
         await pressEscapeClosing(); // closes the window here too
       });
       await waitFor('the window did not close', async () => !(await previewHandles()).includes(handle));

@@ -288,7 +288,29 @@ describe('visual preview windows', () => {
     expect(Math.abs(image.height - expected.height)).toBeLessThanOrEqual(1);
   });
 
+  it('copies a formula as a picture with its glyphs drawn', async () => {
+    await editor.browser.execute(() => document.querySelector('.toast')?.remove());
+    await clickAction('.md-math-block', 'copyImage');
+    await waitFor('no notice that the formula was copied', async () => (await toastText()) === 'Copied');
+    const image = readClipboard('image') as { width: number; height: number; channels: number; pixels: string };
+    // As wide as the formula itself (plus the margins), not as the line it is centred on.
+    const formula = await editor.browser.execute(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelector('.md-math-block .katex-html')!);
+      return { ink: range.getBoundingClientRect().width, line: document.querySelector('.md-math-block')!.getBoundingClientRect().width };
+    });
+    expect(formula.ink).toBeLessThan(formula.line / 2);
+    expect(image.width).toBe((Math.ceil(formula.ink) + 32) * 2);
+    const pixels = Buffer.from(image.pixels, 'base64');
+    let ink = 0;
+    for (let i = 0; i < pixels.length; i += image.channels) if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 300) ink++;
+    // The integral, the fraction and the letters, not only the fraction bar (some 80 pixels).
+    expect(ink).toBeGreaterThan(500);
+  });
+
   it('copies the formula source and the diagram as Markdown', async () => {
+    await clickAction('.md-math-inline', 'copySource');
+    await waitFor('the inline TeX was not copied', () => readClipboard('text') === 'e^{i\\pi} + 1 = 0');
     await clickAction('.md-math-block', 'copySource');
     await waitFor('the TeX was not copied', () => readClipboard('text') === '\\int_0^1 x^2 \\, dx = \\frac{1}{3}');
     await clickAction('.md-mermaid-box', 'copySource');

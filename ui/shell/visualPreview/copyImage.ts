@@ -2,6 +2,7 @@
  * Copy as picture: the diagram or formula is drawn off-screen at its natural size, with a
  * margin, onto a canvas whose pixels go to the clipboard as an image.
  */
+import { mathStylesheets } from '../../render/mathStylesheet';
 import { snapshotArea } from './snapshot';
 
 /** The margin around the picture, in page pixels. */
@@ -25,6 +26,20 @@ export type ImageWriter = (rgba: Uint8ClampedArray, width: number, height: numbe
 /** The page's background colour, which the picture is drawn on. */
 function pageBackground(): string {
   return getComputedStyle(document.documentElement).getPropertyValue('--bg').trim() || '#ffffff';
+}
+
+/** The `@font-face` rules of a style sheet. */
+export function fontFaceRules(css: string): string {
+  return (css.match(/@font-face\s*\{[^}]*\}/g) ?? []).join('\n');
+}
+
+/**
+ * The fonts a formula's picture needs, embedded: KaTeX's own, as the export embeds them (left
+ * to html-to-image, the picture fell back to other fonts). Diagrams use the system's fonts.
+ */
+async function embeddedFonts(clone: HTMLElement): Promise<string | undefined> {
+  if (!clone.querySelector('.katex')) return undefined;
+  return fontFaceRules(await mathStylesheets.embedded());
 }
 
 /** Draws `area`'s picture and hands its pixels to `write`. */
@@ -54,6 +69,7 @@ export async function copyAreaAsImage(area: HTMLElement, write: ImageWriter): Pr
       pixelRatio: picturePixelRatio(outerWidth, outerHeight),
       backgroundColor: pageBackground(),
       preferredFontFormat: 'woff2',
+      fontEmbedCSS: await embeddedFonts(clone),
       skipAutoScale: true,
       // The frame sits off-screen; the picture is drawn where it starts.
       style: { left: '0', top: '0', position: 'static' },

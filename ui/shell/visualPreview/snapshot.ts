@@ -46,6 +46,19 @@ export function viewBoxSize(svg: Element | null): { width: number; height: numbe
 }
 
 /**
+ * The width of a formula's own content: in display mode its `.katex` box spans the whole
+ * line, so the content is measured instead. 0 without a formula (or a layout).
+ */
+function formulaInkWidth(area: HTMLElement): number {
+  const formula = area.querySelector('.katex-html') ?? area.querySelector('.katex');
+  if (!formula || typeof document.createRange !== 'function') return 0;
+  const range = document.createRange();
+  range.selectNodeContents(formula);
+  const width = range.getBoundingClientRect?.().width ?? 0;
+  return Number.isFinite(width) ? Math.ceil(width) : 0;
+}
+
+/**
  * The size a picture is drawn at: a diagram's view box; else, for a formula, the width of
  * its own box (a display formula's area spans the whole column) and the area's height;
  * else the area's scroll size, else its size on screen. Each at least 1.
@@ -53,8 +66,7 @@ export function viewBoxSize(svg: Element | null): { width: number; height: numbe
 export function naturalSize(area: HTMLElement): { width: number; height: number } {
   const box = viewBoxSize(directSvg(area));
   const rect = area.getBoundingClientRect();
-  const formula = area.querySelector('.katex');
-  const formulaWidth = formula ? Math.ceil(formula.getBoundingClientRect().width) : 0;
+  const formulaWidth = formulaInkWidth(area);
   const width = (box && box.width > 0 ? box.width : 0) || formulaWidth || area.scrollWidth || rect.width;
   const height = (box && box.height > 0 ? box.height : 0) || area.scrollHeight || rect.height;
   return { width: Math.max(1, Math.ceil(width)), height: Math.max(1, Math.ceil(height)) };

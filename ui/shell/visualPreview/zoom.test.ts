@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 
-import { picturePixelRatio } from './copyImage';
+import { fontFaceRules, picturePixelRatio } from './copyImage';
 import { diagramMarkdown } from './visualActions';
 import { clampZoom, fitZoom, viewerKey, wheelZoom, zoomLabel } from './zoom';
 
@@ -86,4 +86,17 @@ describe('copy Markdown of a diagram', () => {
     ['graph TD\n  A-->B\n\n\n', '```mermaid\ngraph TD\n  A-->B\n```'], // no blank line before the fence
     ['', '```mermaid\n\n```'],
   ])('%j becomes %j', (source, markdown) => expect(diagramMarkdown(source)).toBe(markdown));
+});
+
+describe('fonts of a formula picture', () => {
+  test('only the font faces of the math style sheet are taken', () => {
+    const css =
+      '.katex{font:normal 1.21em KaTeX_Main}@font-face{font-family:KaTeX_Main;src:url(data:font/woff2;base64,AA==) format("woff2")}' +
+      '.katex .mord{color:red}@font-face {font-family:KaTeX_Math;font-style:italic;src:url(data:font/woff2;base64,AQ==) format("woff2")}';
+    expect(fontFaceRules(css)).toBe(
+      '@font-face{font-family:KaTeX_Main;src:url(data:font/woff2;base64,AA==) format("woff2")}\n' +
+        '@font-face {font-family:KaTeX_Math;font-style:italic;src:url(data:font/woff2;base64,AQ==) format("woff2")}',
+    );
+    expect(fontFaceRules('.katex{}')).toBe('');
+  });
 });

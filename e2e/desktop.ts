@@ -17,7 +17,12 @@ const TOOLS = resolve(__dirname, 'tools');
 
 /** The clipboard as seen from another X client. */
 export function readClipboard(kind: 'text' | 'html' | 'image'): unknown {
-  const out = spawnSync(PYTHON, [join(TOOLS, 'clipboard_probe.py'), kind], { encoding: 'utf8', timeout: 20000 });
+  // An image comes back as Base64 pixels: megabytes for a large picture.
+  const out = spawnSync(PYTHON, [join(TOOLS, 'clipboard_probe.py'), kind], {
+    encoding: 'utf8',
+    timeout: 20000,
+    maxBuffer: 512 * 1024 * 1024,
+  });
   if (out.status !== 0) throw new Error(`clipboard probe failed: ${out.stderr}`);
   return JSON.parse(out.stdout);
 }

@@ -33,3 +33,5 @@ echo "== find and replace in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/find_bench.ts
 echo "== typing while another program changes the workspace (10,000 file events)"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/workspace/outside_storm_bench.ts
+echo "== diagram preview window: opening and memory"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/visual_preview_bench.ts

@@ -17,7 +17,11 @@ async function boot(): Promise<void> {
   window.addEventListener('contextmenu', (e) => e.preventDefault());
   installDragRegions();
 
-  if (new URLSearchParams(location.search).get('visual-preview') === '1') return;
+  if (new URLSearchParams(location.search).get('visual-preview') === '1') {
+    const { bootstrapVisualPreview } = await import('./shell/visualPreview/previewPage');
+    await bootstrapVisualPreview();
+    return;
+  }
 
   // The shell's code, the settings, the shell's platform name and the desktop's language
   // (for a first start) load side by side.

@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "platform/desktop_appearance.h"
 #include "shell/platform_services.h"
+#include "shell/preview_windows.h"
 #include "shell/web_context.h"
 #include "shell/window_registry.h"
 #include "startup/find_markdown_file.h"
@@ -73,6 +74,7 @@ void start_first_instance(GtkApplication* app, const std::vector<std::string>& a
   register_platform_services(*h.bridge);
   follow_desktop_color_scheme(apply_color_scheme);
   h.context = create_web_context(automation_view);
+  init_preview_windows(app, h.context, *h.bridge);
   h.main_view = create_main_window(app, h.context, *h.bridge);
 }
 

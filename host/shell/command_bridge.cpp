@@ -5,6 +5,7 @@
 
 #include "shell/main_loop.h"
 #include "shell/page_channel.h"
+#include "visual_preview/visual_preview_commands.h"
 #include "web/origins.h"
 
 namespace marlune {
@@ -81,6 +82,11 @@ void CommandBridge::handle(const std::string& message, const std::string& label,
   }
   std::string name = parsed["command"];
   Json args = parsed.contains("args") ? parsed["args"] : Json::object();
+  // A preview window's page gets only what showing and copying one picture needs.
+  if (is_preview_label(label) && !preview_window_may_call(name)) {
+    reply(Json{{"error", name + " is not available in a preview window"}}.dump());
+    return;
+  }
 
   if (name.rfind("shell:", 0) == 0) {
     auto it = shell_services_.find(name.substr(6));

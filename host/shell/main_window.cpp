@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/preview_windows.h"
 #include "shell/web_context.h"
 #include "shell/window_registry.h"
 #include "web/origins.h"
@@ -45,17 +46,12 @@ gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
-void close_preview_windows_cb(GtkWidget*, gpointer) {
-  std::vector<GtkWindow*> previews;
-  for_each_window([&](HostWindow& w) {
-    if (w.label.rfind("visual-preview-", 0) == 0) previews.push_back(w.window);
-  });
-  for (auto* window : previews) gtk_widget_destroy(GTK_WIDGET(window));
-}
+void close_preview_windows_cb(GtkWidget*, gpointer) { close_previews(); }
 
 }  // namespace
 
-WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge, const char* label) {
+WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge, const char* label,
+                                WebKitWebView* related) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   std::string runtime = resource_text("/com/marlune/desktop/host/bridge_runtime.js");
   const gchar* own_pages[] = {"marlune://*/*", nullptr};
@@ -64,8 +60,10 @@ WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            manager, "is-controlled-by-automation", automation_requested(), nullptr));
+  auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                                      manager, "is-controlled-by-automation", automation_requested(), nullptr))
+                       : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                                      manager, "is-controlled-by-automation", automation_requested(), nullptr));
   g_object_unref(manager);
   bridge.attach(manager, view, label);
 

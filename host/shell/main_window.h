@@ -12,7 +12,8 @@ namespace marlune {
 WebKitWebView* create_main_window(GtkApplication* app, WebKitWebContext* context, CommandBridge& bridge);
 
 /// A web view for one window of ours: bridge runtime injected, bridge attached, links
-/// to other origins kept out of it.
-WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge, const char* label);
+/// to other origins kept out of it. With `related`, it shares that view's web process.
+WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge, const char* label,
+                                WebKitWebView* related = nullptr);
 
 }  // namespace marlune

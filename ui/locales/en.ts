@@ -578,6 +578,10 @@ export const en: LocaleTable = {
   'visual.notReady': 'Wait for rendering to finish and try again',
   'visual.failed': 'Could not complete the action. Check the rendering and try again.',
 
+  // Preview windows of diagrams and formulas
+  'visual.loading': 'Loading…',
+  'visual.tooLarge': 'The diagram is too large to draw (more than {max} characters).',
+
   // About, updates and window buttons
   'about.title': 'About Marlune',
   'about.body': 'Marlune is a local Markdown editor for writing, previewing, and exporting your documents.',

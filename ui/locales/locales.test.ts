@@ -34,7 +34,7 @@ const KEY_GROUPS: Record<string, string> = {
   welcome: 'title, desc, new, open, openFolder, sample, recent, settings',
   shortcuts: 'title, file, edit, workspace, paragraph, format, view, components, new, open, save, saveAs, closeFile, reopenClosed, settings, undo, redo, pastePlain, find, findReplace, globalSearch, quickOpen, toggleMode, bold, italic, link, codeBlock, exitCodeBlock, exitCodeBlockAtEnd, codeBlockLineBreak, table, image, sidebar, focus, typewriter, zoomIn, zoomOut, fullscreen, componentSelectAll, tableNextCell, tablePrevCell, tableLineBreak, exitComponent',
   editor: 'code.plainText, code.copy, code.copied, math.empty, mermaid.empty, mermaid.error, image.loadFailed, image.editHint, linkDefinition, footnote',
-  visual: 'enlarge, copyImage, copyMarkdown, copyLatex, viewer, zoomOut, zoomIn, fit, nativeHint, hint, notReady, failed',
+  visual: 'enlarge, copyImage, copyMarkdown, copyLatex, viewer, zoomOut, zoomIn, fit, nativeHint, hint, notReady, failed, loading, tooLarge',
   about: 'title, body, version, tech, github',
   update: 'checking, latest, action, ready, unsupportedPackage, downloading, downloadingUnknown, installing, inProgress, installed',
   win: 'minimize, maximize, restore, close',

@@ -559,6 +559,10 @@ export const zh = {
   'visual.notReady': '请等待渲染完成后重试',
   'visual.failed': '无法完成操作，请检查渲染结果后重试。',
 
+  // 图表与公式预览窗口
+  'visual.loading': '加载中…',
+  'visual.tooLarge': '图表过大，无法绘制（超过 {max} 个字符）。',
+
   // 关于、更新与窗口按钮
   'about.title': '关于澜页',
   'about.body': 'Marlune 是一款本地 Markdown 编辑器，用于写作、预览和导出文档。',

@@ -6,6 +6,7 @@
 import type { EditorView } from '@codemirror/view';
 
 import { loadMermaid, type MermaidLoader } from '../../render/mermaidLoader';
+import { attachVisualActions } from '../../shell/visualPreview/visualActions';
 import { handleMarginClicks, PreviewBlockWidget } from './previewBlockWidget';
 import { bindSource, createSourceElement, editOnPress } from './sourceBlock';
 import { readSource } from './sourceText';
@@ -82,6 +83,7 @@ export class DiagramBlockWidget extends PreviewBlockWidget {
     area.className = 'md-mermaid-inner';
     box.append(source, area);
     block.appendChild(box);
+    attachVisualActions(box, area, () => readSource(source).text, 'mermaid');
     const render = (text: string) => void renderDiagram(area, text, this.t, loadMermaid, () => view.requestMeasure());
     kept.set(block, { source, render, rendered: this.code });
     block.setAttribute('data-diagram-theme', this.theme);

@@ -5,6 +5,7 @@
  */
 import type { EditorView } from '@codemirror/view';
 
+import { attachVisualActions } from '../../shell/visualPreview/visualActions';
 import { renderFormula } from './mathRender';
 import { cleanImage } from './safeHtml';
 import { placeCursorFromClick, RangedWidget, recordRange } from './widgetPosition';
@@ -94,6 +95,7 @@ export class InlineMathWidget extends InlineWidget {
     const target = document.createElement('span');
     host.appendChild(target);
     renderFormula(target, this.tex, false, () => view.requestMeasure());
+    attachVisualActions(host, target, () => this.tex, 'math', true);
     return host;
   }
 }

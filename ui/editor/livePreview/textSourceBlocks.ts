@@ -4,6 +4,7 @@
  */
 import type { EditorView } from '@codemirror/view';
 
+import { attachVisualActions } from '../../shell/visualPreview/visualActions';
 import { renderFormula } from './mathRender';
 import { handleMarginClicks, PreviewBlockWidget } from './previewBlockWidget';
 import { renderMarkdownInside } from './detailsRender';
@@ -59,6 +60,7 @@ export class MathBlockWidget extends PreviewBlockWidget {
       renderFormula(area, tex, true, () => view.requestMeasure());
     };
     block.append(source, area);
+    attachVisualActions(block, area, () => readSource(source).text.trim(), 'math');
     sources.set(block, { source, render });
     render(this.tex);
     bindSource(view, block, {

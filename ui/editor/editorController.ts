@@ -182,6 +182,7 @@ export class EditorController implements EditorHandle {
       },
       openLink: (view, target, filePath) => openPreviewLink(view, target, filePath, this.services.openLink),
       pendingImageUrl: (target) => this.services.pendingImages?.displayUrl(target) ?? null,
+      pickImage: this.services.pickImage && ((alt, path) => this.services.pickImage!(alt, path)),
     };
   }
 

@@ -64,7 +64,7 @@ export interface EditorServices {
   /** Asks for a link's text and URL (the `link` command, not offered when missing at mount). */
   pickLink?: (defaultText: string) => Promise<LinkChoice | null>;
   /** Asks for an image's alternative text and path (the `image` command, not offered when missing at mount). */
-  pickImage?: (defaultAlt: string) => Promise<ImageChoice | null>;
+  pickImage?: (defaultAlt: string, defaultPath?: string) => Promise<ImageChoice | null>;
   /** Puts HTML with a plain-text form on the clipboard (`copyHtml`, not offered when missing at mount). */
   writeClipboardHtml?: (html: string, text: string) => Promise<void>;
   /** Asks for the size of a new table (the `table` command inserts 2 × 2 without it). */

@@ -12,7 +12,7 @@ import { normalizeLabel } from './references';
 import type { LocalFileUrl } from './safeHtml';
 import { makeSelectable } from './selectableBlock';
 import type { Translate, UnitBuilder } from './unitBuilder';
-import { placeCursorFromClick, RangedWidget, recordRange } from './widgetPosition';
+import { placeCursorFromClick, RangedWidget, recordRange, widgetRange } from './widgetPosition';
 
 /** What an image node says. */
 export interface ImageSource {
@@ -43,6 +43,21 @@ export function readImage(builder: UnitBuilder, node: SyntaxNode): ImageSource {
 /** The display URL of a pasted image not saved yet that a target names, or null. */
 export type PendingImageUrl = (target: string) => string | null;
 
+/** Asks for an image's alternative text and path, starting from the given ones; null when cancelled. */
+export type PickImage = (alt: string, path: string) => Promise<{ alt: string; path: string } | null>;
+
+/**
+ * The text of an image block after its dialog: the chosen alternative text and trimmed path,
+ * the old title kept in double quotes; null (nothing changes) without a path.
+ */
+export function editedImageText(choice: { alt: string; path: string }, title: string): string | null {
+  const path = choice.path.trim();
+  if (!path) return null;
+  // A title read from single quotes or parentheses may hold a bare double quote.
+  const kept = title ? ` "${title.replace(/\\?"/g, (quote) => (quote.length === 2 ? quote : '\\"'))}"` : '';
+  return `![${choice.alt}](${path}${kept})`;
+}
+
 /**
  * The source an image element gets for `url`, or null when it must have none. A pasted
  * image that is not saved yet shows from memory by its display URL.
@@ -67,6 +82,8 @@ export class ImageWidget extends RangedWidget {
     readonly t: Translate,
     /** The display URL of the pending image it shows, if it shows one. */
     readonly pendingUrl: string | null = null,
+    /** The image dialog that edits a block image (none: the block is not editable). */
+    readonly pickImage?: PickImage,
   ) {
     super(from, to);
   }
@@ -141,8 +158,17 @@ export class ImageWidget extends RangedWidget {
     hint.className = 'md-image-path-hint';
     hint.textContent = this.t('editor.image.editHint', { path: this.resolvedPath });
     wrapper.append(figure, hint);
-    makeSelectable(view, wrapper);
+    makeSelectable(view, wrapper, this.pickImage && (() => void this.edit(view, wrapper)));
     return wrapper;
+  }
+
+  /** Opens the image dialog on the block; a confirmed path rewrites the block's text. */
+  private async edit(view: EditorView, element: HTMLElement): Promise<void> {
+    const choice = await this.pickImage!(this.source.alt, this.source.url);
+    const range = widgetRange(view, element);
+    const text = choice && editedImageText(choice, this.source.title);
+    if (!range || text === null || !text || view.state.readOnly) return;
+    view.dispatch({ changes: { from: range.from, to: range.to, insert: text }, userEvent: 'input.block' });
   }
 
   updateDOM(element: HTMLElement): boolean {
@@ -152,12 +178,18 @@ export class ImageWidget extends RangedWidget {
 }
 
 /** Decorates an image node: a block when it covers whole lines, else inline. */
-export function decorateImage(builder: UnitBuilder, node: SyntaxNode, localFileUrl: LocalFileUrl, pendingImageUrl: PendingImageUrl = () => null): void {
+export function decorateImage(
+  builder: UnitBuilder,
+  node: SyntaxNode,
+  localFileUrl: LocalFileUrl,
+  pendingImageUrl: PendingImageUrl = () => null,
+  pickImage?: PickImage,
+): void {
   const source = readImage(builder, node);
   const resolved = resolveImagePath(builder.tables.filePath, source.url);
   const block = builder.coversWholeLines(node.from, node.to);
   const pending = source.url === '' ? null : pendingImageUrl(source.url);
-  const widget = new ImageWidget(node.from, node.to, source, resolved, !block, localFileUrl, builder.tables.t, pending);
+  const widget = new ImageWidget(node.from, node.to, source, resolved, !block, localFileUrl, builder.tables.t, pending, block ? pickImage : undefined);
   if (block) builder.block(node.from, node.to, widget);
   else builder.inlineWidget(node.from, node.to, widget, 'own');
 }

@@ -101,4 +101,32 @@ describe('preview blocks', () => {
     expect(block(widget, '.md-html-preview summary').textContent).toBe('More');
     expect(block(widget, '.md-html-preview').textContent).toContain('Body with');
   });
+
+  test.each([
+    ['keeps the old title, quoted', '![old](pic.png "A title")', { alt: 'New', path: '  img/b.png ' }, '![New](img/b.png "A title")'],
+    ['quotes a title read from parentheses', "![old](pic.png ('say \"hi\"'))", { alt: 'x', path: 'c.png' }, null],
+    ['changes nothing without a path', '![old](pic.png)', { alt: 'New', path: '   ' }, '![old](pic.png)'],
+    ['changes nothing when cancelled', '![old](pic.png)', null, '![old](pic.png)'],
+  ])('double-clicking an image block opens the image dialog: %s', async (_case, line, answer, expected) => {
+    const asked: [string, string][] = [];
+    const { view, host } = mountEditor(`Intro\n\n${line}\n\nEnd\n`, {
+      mode: 'preview',
+      services: {
+        isMac: false,
+        showContextMenu: () => {},
+        pickImage: async (alt: string, path?: string) => {
+          asked.push([alt, path ?? '']);
+          return answer;
+        },
+      } as never,
+    });
+    const wrapper = await built(host, '.md-image-block');
+    wrapper.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+    for (let i = 0; i < 20 && asked.length === 0; i++) await frame();
+    await frame();
+    expect(asked).toEqual([['old', 'pic.png']]);
+    const text = view.state.doc.toString();
+    if (expected === null) expect(text).toContain('![x](c.png "\'say \\"hi\\"\'")');
+    else expect(text).toBe(`Intro\n\n${expected}\n\nEnd\n`);
+  });
 });

@@ -21,6 +21,8 @@ export interface PreviewEnvironment {
   pendingImageUrl(target: string): string | null;
   /** Opens a link target of the document (web, mail, another document, a heading). */
   openLink(view: EditorView, target: string, filePath: string | null): void;
+  /** Asks for an image's alternative text and path, starting from the given ones; null when cancelled. */
+  pickImage?(alt: string, path: string): Promise<{ alt: string; path: string } | null>;
 }
 
 /** The default services: no file, English texts, no local files, links not opened. */

@@ -68,7 +68,8 @@ export function previewWidgets(env: PreviewEnvironment): PreviewWidgets {
         from: node.from,
         to: node.to,
       }),
-    image: (builder, node) => decorateImage(builder, node, localFileUrl, (target) => env.pendingImageUrl(target)),
+    image: (builder, node) =>
+      decorateImage(builder, node, localFileUrl, (target) => env.pendingImageUrl(target), env.pickImage && ((alt, path) => env.pickImage!(alt, path))),
     inlineHtml: (builder, tags) =>
       decorateInlineHtml(builder, tags, (b, from, to, raw) =>
         b.inlineWidget(from, to, new InlineHtmlWidget(from, to, raw, b.tables.filePath, localFileUrl), 'own'),

@@ -67,7 +67,7 @@ function editorServices(
     writeClipboardText,
     showMessage: (text: string) => toasts.show(text, 'info'),
     pickLink: (text: string) => dialogs.pickLink(text),
-    pickImage: (alt: string) => dialogs.pickImage(alt, () => browseImage(store.getActive().path)),
+    pickImage: (alt: string, path?: string) => dialogs.pickImage(alt, () => browseImage(store.getActive().path), path),
     writeClipboardHtml,
     pickTableSize: () => dialogs.pickTableSize(),
     confirmTableDelete: () =>

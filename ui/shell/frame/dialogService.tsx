@@ -22,6 +22,7 @@ export type PendingDialog =
       kind: 'image';
       id: number;
       defaultAlt: string;
+      defaultPath?: string;
       browse?: () => Promise<string | null>;
       answer: (choice: ImageChoice | null) => void;
     };
@@ -43,7 +44,7 @@ export interface DialogService {
   /** Asks for a link's text and URL; null when cancelled. */
   pickLink(defaultText: string): Promise<LinkChoice | null>;
   /** Asks for an image's alternative text and path (`browse` picks a file); null when cancelled. */
-  pickImage(defaultAlt: string, browse?: () => Promise<string | null>): Promise<ImageChoice | null>;
+  pickImage(defaultAlt: string, browse?: () => Promise<string | null>, defaultPath?: string): Promise<ImageChoice | null>;
   /** Asks for a table size; null when cancelled. */
   pickTableSize(): Promise<TableSize | null>;
   /** Shows the about dialog. */
@@ -88,7 +89,7 @@ export function createDialogService(): DialogService {
 
   const service: DialogService = {
     pickLink: (defaultText) => request({ kind: 'link', defaultText }),
-    pickImage: (defaultAlt, browse) => request({ kind: 'image', defaultAlt, browse }),
+    pickImage: (defaultAlt, browse, defaultPath) => request({ kind: 'image', defaultAlt, defaultPath, browse }),
     pickTableSize: () => request({ kind: 'tableSize' }),
     ask(options) {
       return new Promise<ConfirmChoice>((resolve) => {
@@ -174,7 +175,7 @@ export function DialogHost({ service = dialogs }: DialogHostProps) {
       {dialog?.kind === 'link' && <LinkInsertDialog key={dialog.id} defaultText={dialog.defaultText} onClose={dialog.answer} />}
       {dialog?.kind === 'tableSize' && <TableSizePicker key={dialog.id} onClose={dialog.answer} />}
       {dialog?.kind === 'image' && (
-        <ImageInsertDialog key={dialog.id} defaultAlt={dialog.defaultAlt} browse={dialog.browse} onClose={dialog.answer} />
+        <ImageInsertDialog key={dialog.id} defaultAlt={dialog.defaultAlt} defaultPath={dialog.defaultPath} browse={dialog.browse} onClose={dialog.answer} />
       )}
     </>
   );

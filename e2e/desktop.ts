@@ -127,8 +127,9 @@ export async function ensureWindowManager(home: TestHome): Promise<ChildProcess 
     env: { ...process.env, HOME: home.env.HOME, XDG_CONFIG_HOME: home.env.XDG_CONFIG_HOME },
     stdio: 'ignore',
   });
-  for (let i = 0; i < 100 && !windowManagerRunning(); i++) await new Promise((r) => setTimeout(r, 100));
-  if (!windowManagerRunning()) throw new Error('the window manager did not start');
+  // A busy machine may take a while to bring it up; one that exited early says so at once.
+  for (let i = 0; i < 300 && !windowManagerRunning() && wm.exitCode === null; i++) await new Promise((r) => setTimeout(r, 100));
+  if (!windowManagerRunning()) throw new Error(`the window manager did not start (exit code ${wm.exitCode})`);
   return wm;
 }
 

@@ -220,6 +220,16 @@ describe.each(['light', 'dark'] as const)('menus, dialogs and notices in the %s 
     await dialog.waitForDisplayed({ reverse: true, timeout: 5000 });
   });
 
+  it('checks for updates from the Help menu: a build that is no AppImage says to use the package manager, and shows no update button', async () => {
+    await choose('view', 'language:en');
+    await choose('help', 'checkUpdates');
+    await e.browser.waitUntil(
+      () => e.browser.execute(() => Array.from(document.querySelectorAll('.toast')).some((toast) => (toast.textContent ?? '').includes('package manager'))),
+      { timeout: 10000, timeoutMsg: 'no notice about the package manager' },
+    );
+    expect(await e.browser.execute(() => !!document.querySelector('.titlebar .update-slot') && !document.querySelector('.update-control'))).toBe(true);
+  });
+
   it.each(['zh', 'en'] as const)('shows About with a readable OK button (%s)', async (language) => {
     await choose('view', `language:${language}`);
     await choose('help', 'about');

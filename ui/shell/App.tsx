@@ -10,6 +10,7 @@ import '../styles/themes/index.css';
 import '../styles/frame.css';
 import '../styles/documents.css';
 import '../styles/sidebar.css';
+import '../styles/updates.css';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import {
@@ -33,6 +34,8 @@ import { DialogHost } from './frame/dialogService';
 import { isAnyModalOpen } from './frame/Modal';
 import { StatusBar } from './frame/StatusBar';
 import { TitleBar } from './frame/TitleBar';
+import { UpdateControl } from './updates/UpdateControl';
+import { startAutomaticUpdateChecks, updates } from './updates/updateShell';
 import { ToastHost } from './frame/ToastHost';
 import { useLanguage } from './frame/useLanguage';
 import { WelcomeScreen } from './frame/WelcomeScreen';
@@ -75,6 +78,7 @@ export function App() {
   }, []);
   useEffect(() => startWorkspaceShell({ restore: true }), []);
   useEffect(() => startOutsideChanges(), []);
+  useEffect(() => startAutomaticUpdateChecks(), []);
   useShortcutDispatcher({ handlers: shortcutHandlers, openModals, menuBar: menuBarAccess });
   // Select All with no text field or editor focused selects the active document.
   useEffect(
@@ -107,6 +111,7 @@ export function App() {
             onReturnFocus={() => documentEditors.get(documentStore.getActive().id)?.focus()}
           />
         }
+        updateControl={<UpdateControl controller={updates} />}
       />
       <div class="app-body">
         {sidebarVisible && !state.focusMode && <Sidebar />}

@@ -24,13 +24,11 @@ import type { DocumentState } from './documentStore';
 import { exportActions } from './exportShell';
 import { toastNotices } from './notices';
 import { openFolder, sidebar } from '../workspace/workspaceShell';
+import { updates } from '../updates/updateShell';
 
 /** Menu entries (and shortcut actions) of features that come later. */
-export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set([
-  'checkUpdates',
-]);
+export const UNAVAILABLE_ENTRIES: ReadonlySet<string> = new Set<string>([]);
 
-const nothing = () => undefined;
 
 function toggleFocusMode(): void {
   documentStore.toggleFocusMode();
@@ -65,7 +63,7 @@ export const menuCommands: MenuCommands = {
   showSidebarTab: (tab) => sidebar.showPanel(tab),
   setMarkdownTheme: (id) => setMarkdownTheme(id),
   showShortcuts: () => shortcutsDialog.show(),
-  checkUpdates: nothing,
+  checkUpdates: () => void updates.check(true),
   showAbout: () => dialogs.showAbout(),
   setLanguage: (language) => setLanguage(language),
   // A close request, as the title bar's close button makes: the closing flow decides.

@@ -10,6 +10,7 @@ import '../styles/themes/index.css';
 import '../styles/frame.css';
 import '../styles/documents.css';
 import '../styles/sidebar.css';
+import { AiDialogHost } from './ai/AiDialogHost';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import {
@@ -154,6 +155,7 @@ export function App() {
       <ShortcutsDialogHost />
       <SearchDialogsHost onOpenFolder={() => void openFolder()} />
       <SettingsDialogHost />
+      <AiDialogHost store={documentStore} editors={documentEditors} />
       <ContextMenuHost />
       <FileConflictHost />
     </div>

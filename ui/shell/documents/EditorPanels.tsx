@@ -22,6 +22,7 @@ import { toastNotices } from './notices';
 import { followDocumentLink } from './documentLinks';
 import { useMemo } from 'preact/hooks';
 import { customStyleSheet } from '../settings/customTheme';
+import { aiDialog } from '../ai/aiDialogState';
 
 /** Which panel (document and revision) put each editor into the registry. */
 const owners = new Map<string, string>();
@@ -101,6 +102,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
           spellCheck={spellCheck}
           readOnly={!doc.documentEditable}
           aiEnabled={aiEnabled}
+          onAiRequest={(selection) => aiDialog.open(doc.id, selection)}
           onChange={(text) => {
             if (store.find(doc.id)?.documentEditable) store.updateContent(doc.id, text);
           }}

@@ -8,12 +8,12 @@
  * leave the document alone. The key never reaches settings.json or any text the page holds.
  * Screenshots of the dialog mid-stream in English and Chinese.
  */
-import { spawn, type ChildProcess } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
+import { openAiDialog, sseEvents, SSE_FINISH, startFakeProvider, type FakeProvider } from './aiDialogDriver';
 import { readClipboard } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
@@ -25,27 +25,12 @@ const SECOND = 'Second paragraph stays.';
 /** How long the host waits through a silent provider in this test (the product waits 120 s). */
 const SILENCE_MS = 3000;
 
-let provider: ChildProcess;
+let provider: FakeProvider;
 let base: string;
 let home: TestHome;
 let editor: Editor;
 
-async function control(path: string, body?: unknown): Promise<any> {
-  const res = await fetch(`${base}/__control/${path}`, {
-    method: body === undefined ? 'GET' : 'POST',
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return res.json();
-}
-
-/** One OpenAI-style SSE event per piece of reasoning or text. */
-function events(deltas: { text?: string; reasoning?: string }[]): string[] {
-  return deltas.map((d) => {
-    const delta = d.text !== undefined ? { content: d.text } : { reasoning_content: d.reasoning };
-    return `data: ${JSON.stringify({ choices: [{ index: 0, delta, finish_reason: null }] })}\n\n`;
-  });
-}
-const FINISH = 'data: {"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]}\n\ndata: [DONE]\n\n';
+const control = (path: string, body?: unknown) => provider.control(path, body);
 
 const run = <T>(script: () => T): Promise<T> => editor.browser.execute(script) as Promise<T>;
 
@@ -99,7 +84,8 @@ function dialog() {
       scope: text('.ai-dialog__scope'),
       status: text('.ai-dialog__status'),
       reasoning: text('.ai-dialog__reasoning-text'),
-      result: d.querySelector<HTMLTextAreaElement>('.ai-dialog__result')?.value ?? null,
+      // A text box once complete; growing text while it streams.
+      result: ((box) => (box instanceof HTMLTextAreaElement ? box.value : (box?.textContent ?? null)))(d.querySelector('.ai-dialog__result')),
       failure: text('.ai-dialog__error'),
       notices: [...d.querySelectorAll('.ai-dialog__notice')].map((n) => n.textContent),
       buttons: buttons.map((b) => ({ label: b.textContent, disabled: b.disabled })),
@@ -112,37 +98,7 @@ async function dialogButton(label: string): Promise<void> {
   await button.click();
 }
 
-/**
- * Selects `text` in the active document (nothing for null), right-clicks on it as a user
- * would (on the selected words themselves) and chooses "Process with AI…".
- */
-async function openDialogOn(text: string | null): Promise<void> {
-  const [x, y] = (await editor.browser.execute((wanted: string | null) => {
-    const view = (window as any).__marluneTest.activeEditorView();
-    const from = wanted === null ? 0 : view.state.doc.toString().indexOf(wanted);
-    view.dispatch({ selection: { anchor: from, head: wanted === null ? from : from + wanted.length } });
-    view.focus();
-    const at = view.coordsAtPos(wanted === null ? from : from + 2);
-    return [Math.round(at.left + 2), Math.round((at.top + at.bottom) / 2)];
-  }, text)) as [number, number];
-  await editor.browser.performActions([
-    {
-      type: 'pointer',
-      id: 'mouse',
-      parameters: { pointerType: 'mouse' },
-      actions: [
-        { type: 'pointerMove', duration: 0, x, y, origin: 'viewport' },
-        { type: 'pointerDown', button: 2 },
-        { type: 'pointerUp', button: 2 },
-      ],
-    },
-  ]);
-  await editor.browser.releaseActions();
-  const entry = await editor.browser.$('//div[@role="menuitem"][normalize-space()="Process with AI…"]');
-  await entry.waitForExist({ timeout: 5000 });
-  await entry.click();
-  await waitFor('the AI dialog', async () => (await dialog()) !== null);
-}
+const openDialogOn = (text: string | null) => openAiDialog(editor, text);
 
 async function closeDialog(): Promise<void> {
   await dialogButton('Cancel');
@@ -167,11 +123,8 @@ async function storedSettingsText(): Promise<string> {
 }
 
 beforeAll(async () => {
-  provider = spawn('node', ['e2e/fake-provider/server.mjs'], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const port = await new Promise<number>((ok) => {
-    provider.stdout!.once('data', (d) => ok(JSON.parse(String(d).split('\n')[0]).port));
-  });
-  base = `http://127.0.0.1:${port}`;
+  provider = await startFakeProvider();
+  base = provider.base;
   home = new TestHome();
   await home.startKeyring();
   const file = join(home.env.HOME, 'notes.md');
@@ -186,8 +139,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await editor?.close();
-  provider?.stdin?.end();
-  provider?.kill();
+  provider?.stop();
   home?.dispose();
 });
 
@@ -285,7 +237,7 @@ describe('the AI dialog', () => {
     await control('respond', {
       headers: { 'content-type': 'text/event-stream' },
       waitMs: 400,
-      chunks: events([
+      chunks: sseEvents([
         { reasoning: 'Reading the ' },
         { reasoning: 'paragraph.' },
         { text: 'First paragraph, ' },
@@ -310,7 +262,7 @@ describe('the AI dialog', () => {
           status: d.querySelector('.ai-dialog__status')?.textContent ?? '',
           reasoning: d.querySelector('.ai-dialog__reasoning-text')?.textContent ?? '',
           open: d.querySelector<HTMLDetailsElement>('.ai-dialog__reasoning')?.open ?? null,
-          result: d.querySelector<HTMLTextAreaElement>('.ai-dialog__result')?.value ?? '',
+          result: ((box) => (box instanceof HTMLTextAreaElement ? box.value : (box?.textContent ?? null)))(d.querySelector('.ai-dialog__result')) ?? '',
         });
         requestAnimationFrame(tick);
       };
@@ -375,7 +327,7 @@ describe('the AI dialog', () => {
     await control('reset', {});
     await control('respond', {
       headers: { 'content-type': 'text/event-stream' },
-      chunks: [...events([{ reasoning: 'Hm.' }, { text: 'First paragraph, ' }, { text: 'polished.' }]), FINISH],
+      chunks: [...sseEvents([{ reasoning: 'Hm.' }, { text: 'First paragraph, ' }, { text: 'polished.' }]), SSE_FINISH],
     });
     await openDialogOn(FIRST);
     await dialogButton('Generate');
@@ -399,7 +351,7 @@ describe('the AI dialog', () => {
     await control('reset', {});
     await control('respond', {
       headers: { 'content-type': 'text/event-stream' },
-      chunks: [...events([{ text: '第二段' }, { text: '保留。' }]), FINISH],
+      chunks: [...sseEvents([{ text: '第二段' }, { text: '保留。' }]), SSE_FINISH],
     });
     await openDialogOn(SECOND);
     await (await editor.browser.$('.ai-dialog__action')).selectByAttribute('value', 'translateZh');
@@ -416,6 +368,32 @@ describe('the AI dialog', () => {
     await dialogButton('Insert Below');
     await waitFor('the dialog to close', async () => (await dialog()) === null);
     expect(await documentText()).toBe(DOC.replace(SECOND, `${SECOND}\n\n第二段保留。`));
+    await click('.editor-panel:not([hidden]) .cm-content');
+    await editor.browser.keys(['Control', 'z']);
+    await waitFor('the undo', async () => (await documentText()) === DOC);
+  });
+
+  it('after the original changed meanwhile, Replace Original refuses and says why', async () => {
+    await control('reset', {});
+    await control('respond', { headers: { 'content-type': 'text/event-stream' }, chunks: [...sseEvents([{ text: 'Too late.' }]), SSE_FINISH] });
+    await openDialogOn(FIRST);
+    await dialogButton('Generate');
+    await waitFor('the answer', async () => (await dialog())!.buttons.some((b) => b.label === 'Replace Original' && !b.disabled));
+    // The text under the selection changes behind the dialog (as an outside reload would).
+    const edited = DOC.replace('First paragraph', 'Fresh paragraph');
+    await run(() => {
+      const view = (window as any).__marluneTest.activeEditorView();
+      const at = view.state.doc.toString().indexOf('First paragraph');
+      view.dispatch({ changes: { from: at, to: at + 5, insert: 'Fresh' } });
+      return true;
+    });
+    await dialogButton('Replace Original');
+    await waitFor('the refusal', async () => (await dialog())!.failure !== '');
+    expect((await dialog())!.failure).toBe(
+      'The document changed while the request was running, so the original text cannot be replaced safely.',
+    );
+    expect(await documentText()).toBe(edited);
+    await closeDialog();
     await click('.editor-panel:not([hidden]) .cm-content');
     await editor.browser.keys(['Control', 'z']);
     await waitFor('the undo', async () => (await documentText()) === DOC);
@@ -455,20 +433,20 @@ describe('the AI dialog', () => {
     },
     {
       name: 'a stream cut mid-line',
-      script: { headers: { 'content-type': 'text/event-stream' }, chunks: [...events([{ text: 'Half an ' }]), 'data: {"choices":[{"delta":{"cont'] },
+      script: { headers: { 'content-type': 'text/event-stream' }, chunks: [...sseEvents([{ text: 'Half an ' }]), 'data: {"choices":[{"delta":{"cont'] },
       message: 'The provider returned an empty or unrecognized response',
       kept: 'Half an ',
     },
     {
       name: 'a stream that ends without its finish',
-      script: { headers: { 'content-type': 'text/event-stream' }, chunks: events([{ text: 'Cut short' }]) },
+      script: { headers: { 'content-type': 'text/event-stream' }, chunks: sseEvents([{ text: 'Cut short' }]) },
       message:
         'The response was interrupted or reached a model limit. Received text is preserved; check it for completeness.',
       kept: 'Cut short',
     },
     {
       name: 'a provider that stalls mid-stream',
-      script: { headers: { 'content-type': 'text/event-stream' }, chunks: events([{ text: 'Then silence' }]), stall: true },
+      script: { headers: { 'content-type': 'text/event-stream' }, chunks: sseEvents([{ text: 'Then silence' }]), stall: true },
       message: 'The request timed out. Check the network or provider status.',
       kept: 'Then silence',
     },
@@ -509,7 +487,7 @@ describe('the AI dialog', () => {
 
   it('closing while streaming cancels the request; no error follows', async () => {
     await control('reset', {});
-    await control('respond', { headers: { 'content-type': 'text/event-stream' }, chunks: events([{ text: 'Going on' }]), stall: true });
+    await control('respond', { headers: { 'content-type': 'text/event-stream' }, chunks: sseEvents([{ text: 'Going on' }]), stall: true });
     await openDialogOn(FIRST);
     await dialogButton('Generate');
     await waitFor('the streamed text', async () => (await dialog())!.result === 'Going on');

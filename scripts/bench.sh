@@ -31,3 +31,5 @@ echo "== the settings dialog: opening and searching"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/settings_dialog_bench.ts
 echo "== find and replace in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/find_bench.ts
+echo "== the AI dialog keeping up with a provider sending 2,000 deltas per second"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/ai/dialog_stream_bench.ts

@@ -2,7 +2,7 @@
  * The assistant's modal dialog: the text it works on, the action, the streamed answer and
  * reasoning, and the ways the answer goes back into the document (or to the clipboard).
  */
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 
 import './ai.css';
 
@@ -13,6 +13,7 @@ import type { AiSelection } from '../../editor/aiSelection';
 import { t } from '../../locales';
 import { Modal } from '../frame/Modal';
 import { AiRun, IDLE_VIEW, type AiRunDeps, type AiRunView } from './aiRun';
+import { StreamingText } from './StreamingText';
 
 /** Props of `AiDialog`. */
 export interface AiDialogProps {
@@ -59,13 +60,6 @@ export function AiDialog(props: AiDialogProps) {
   useEffect(() => {
     if (action === 'custom') custom.current?.focus();
   }, [action]);
-
-  // While the answer streams, its box follows the newest text.
-  const resultBox = useRef<HTMLTextAreaElement>(null);
-  useLayoutEffect(() => {
-    const box = resultBox.current;
-    if (box && view.busy) box.scrollTop = box.scrollHeight;
-  }, [view.result, view.busy]);
 
   const instruction = actionInstruction(action, customText);
   const { busy, result, reasoning } = view;
@@ -146,7 +140,7 @@ export function AiDialog(props: AiDialogProps) {
         <details class="ai-dialog__reasoning" open={busy && !result}>
           <summary>{t('ai.reasoning')}</summary>
           <p class="ai-dialog__hint">{t('ai.reasoningNotice')}</p>
-          <pre class="ai-dialog__reasoning-text">{reasoning}</pre>
+          <StreamingText class="ai-dialog__reasoning-text" text={reasoning} follow={busy} />
         </details>
       )}
 
@@ -160,14 +154,17 @@ export function AiDialog(props: AiDialogProps) {
       {result && (
         <label class="ai-dialog__field ai-dialog__field--stacked">
           <span>{t('ai.result')}</span>
-          <textarea
-            ref={resultBox}
-            class="text-field ai-dialog__result"
-            rows={12}
-            value={result}
-            readOnly={busy}
-            onInput={(event) => run.editResult(event.currentTarget.value)}
-          />
+          {/* Streaming text grows piece by piece; the finished answer is the user's to edit. */}
+          {busy ? (
+            <StreamingText class="text-field ai-dialog__result ai-dialog__result--live" text={result} label={t('ai.result')} follow />
+          ) : (
+            <textarea
+              class="text-field ai-dialog__result"
+              rows={12}
+              value={result}
+              onInput={(event) => run.editResult(event.currentTarget.value)}
+            />
+          )}
         </label>
       )}
       {readOnly && result && <p class="ai-dialog__notice">{t('ai.readOnly')}</p>}

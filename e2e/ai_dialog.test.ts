@@ -219,6 +219,13 @@ describe('the AI page of the settings', () => {
     expect(JSON.stringify(stored)).toContain(`${base}/v1`);
     expect(await storedSettingsText()).not.toContain(KEY);
     expect(await pageTexts()).not.toContain(KEY);
+    await saveShot(editor, 'ai-settings-en');
+    await run(() => (window as any).__marluneTest.setLanguage('zh'));
+    await waitFor('the Chinese page', async () =>
+      (await run(() => document.querySelector('.settings-page__title')?.textContent)) === 'AI 助手',
+    );
+    await saveShot(editor, 'ai-settings-zh');
+    await run(() => (window as any).__marluneTest.setLanguage('en'));
     await editor.browser.keys('Escape');
     await waitFor('the settings to close', async () => !(await editor.browser.$('.settings-dialog').isExisting()));
   });
@@ -237,14 +244,18 @@ describe('the AI dialog', () => {
     await control('respond', {
       headers: { 'content-type': 'text/event-stream' },
       waitMs: 400,
-      chunks: sseEvents([
-        { reasoning: 'Reading the ' },
-        { reasoning: 'paragraph.' },
-        { text: 'First paragraph, ' },
-        { text: 'polished' },
-      ]),
+      chunks: [
+        ...sseEvents([
+          { reasoning: 'Reading the ' },
+          { reasoning: 'paragraph.' },
+          { text: 'First paragraph, ' },
+          { text: 'polished' },
+        ]),
+        // Then comment lines only (no text), so the answer is still "being written" and the
+        // connection never falls silent for the host's shortened silence limit.
+        ...Array<string>(600).fill(': still working\n\n'),
+      ],
       delayMs: 250,
-      stall: true, // held open after the last piece: the answer is still "being written"
     });
     await openDialogOn(FIRST);
     const opened = (await dialog())!;
@@ -286,7 +297,11 @@ describe('the AI dialog', () => {
       expect(samples[i].reasoning.startsWith(samples[i - 1].reasoning)).toBe(true);
       expect(samples[i].result.startsWith(samples[i - 1].result)).toBe(true);
     }
-    const statuses = samples.map((s) => s.status).filter((s, i, all) => s !== all[i - 1]);
+    // Frames before the click show no status line yet.
+    const statuses = samples
+      .map((s) => s.status)
+      .filter((s) => s !== '')
+      .filter((s, i, all) => s !== all[i - 1]);
     expect(statuses).toEqual(['Connecting, waiting for the model…', 'The model is thinking…', 'Writing the response…']);
     // The reasoning is open while it is all there is, and folds once the answer comes.
     expect(samples.find((s) => s.reasoning !== '')).toMatchObject({ open: true, result: '' });
@@ -404,7 +419,9 @@ describe('the AI dialog', () => {
     await (await editor.browser.$('.ai-dialog__action')).selectByAttribute('value', 'custom');
     const generate = await editor.browser.$('//div[contains(@class,"ai-dialog")]//button[normalize-space()="Generate"]');
     expect(await generate.isEnabled()).toBe(false);
-    expect(await run(() => document.activeElement?.classList.contains('ai-dialog__instruction'))).toBe(true);
+    await waitFor('the instruction box to take the focus', async () =>
+      (await run(() => document.activeElement?.classList.contains('ai-dialog__instruction'))) === true,
+    );
     await editor.browser.keys('   ');
     expect(await generate.isEnabled()).toBe(false);
     await editor.browser.keys('Make it rhyme');

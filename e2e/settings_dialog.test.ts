@@ -94,7 +94,7 @@ afterAll(async () => {
 describe('settings dialog', () => {
   it('opens with its shortcut on General with the search focused, and a search narrows the categories', async () => {
     await openWithShortcut();
-    expect(await look()).toMatchObject({ categories: ['general', 'workspace', 'editor', 'shortcuts', 'appearance', 'document', 'about'], page: 'general', searchFocused: true });
+    expect(await look()).toMatchObject({ categories: ['general', 'workspace', 'editor', 'shortcuts', 'appearance', 'document', 'ai', 'about'], page: 'general', searchFocused: true });
     typeKeys('theme');
     await waitFor('the search', async () => (await look()).categories.join() === 'appearance');
     expect((await look()).page).toBe('appearance');
@@ -118,7 +118,7 @@ describe('settings dialog', () => {
   it('ignores a font size out of range and applies one within it', async () => {
     await click('.settings-dialog__search');
     pressKeys('ctrl+a', 'BackSpace');
-    await waitFor('every category', async () => (await look()).categories.length === 7);
+    await waitFor('every category', async () => (await look()).categories.length === 8);
     await showCategory('editor');
     const field = '[data-setting="settings.fontSize"] input';
     const value = () => run(() => document.querySelector<HTMLInputElement>('[data-setting="settings.fontSize"] input')!.value);

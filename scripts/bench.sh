@@ -35,3 +35,5 @@ echo "== typing while another program changes the workspace (10,000 file events)
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/workspace/outside_storm_bench.ts
 echo "== diagram preview window: opening and memory"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/visual_preview_bench.ts
+echo "== the AI dialog keeping up with a provider sending 2,000 deltas per second"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/ai/dialog_stream_bench.ts

@@ -1,3 +1,5 @@
+import { history, undo } from '@codemirror/commands';
+import { EditorState, type Transaction, type TransactionSpec } from '@codemirror/state';
 import { describe, expect, test } from 'vitest';
 
 import { aiResultTransaction, captureAiSelection, nearestOccurrence } from './aiSelection';
@@ -43,5 +45,22 @@ describe('aiResultTransaction', () => {
     const changed = state.update({ changes: { from: 4, to: 5, insert: 'T' } }).state;
     expect(aiResultTransaction(changed, selection, 'R', false)).toBeNull();
     expect(aiResultTransaction(state, { ...selection, from: 40, to: 43 }, 'R', false)).toBeNull();
+  });
+
+  test.each([false, true])('the result is one undo step of its own (insert below: %s)', (below) => {
+    let state = EditorState.create({ doc: 'one two', extensions: history() });
+    const run = (spec: TransactionSpec) => (state = state.update(spec).state);
+    // Typing just before and just after, adjacent and within the grouping delay.
+    run({ changes: { from: 7, insert: '!' }, userEvent: 'input.type' });
+    const selection = { text: 'two!', from: 4, to: 8, wholeDocument: false };
+    run(aiResultTransaction(state, selection, 'TWO', below)!);
+    const withResult = state.doc.toString();
+    run({ changes: { from: state.selection.main.head, insert: 'x' }, userEvent: 'input.type' });
+    const undoOnce = () =>
+      undo({ state, dispatch: (tr: Transaction) => (state = tr.state) });
+    undoOnce();
+    expect(state.doc.toString()).toBe(withResult);
+    undoOnce();
+    expect(state.doc.toString()).toBe('one two!');
   });
 });

@@ -3,6 +3,7 @@
  * checked again before writing, so a result never overwrites text the user changed while
  * the assistant was working.
  */
+import { isolateHistory } from '@codemirror/commands';
 import type { EditorState, TransactionSpec } from '@codemirror/state';
 
 import { documentText } from './textCache';
@@ -50,7 +51,8 @@ export function captureAiSelection(state: EditorState, pageText: string | null |
  * The transaction that writes an assistant's `text` back for `selection`, or null when the
  * range no longer holds the selection's text. With `insertBelow` the text goes after the
  * range, separated by a blank line (one line break when the range ends a line); otherwise
- * it replaces the range. The cursor ends after the new text.
+ * it replaces the range. The cursor ends after the new text. The change is one undo step of
+ * its own, never joined with typing before or after it.
  */
 export function aiResultTransaction(
   state: EditorState,
@@ -69,6 +71,7 @@ export function aiResultTransaction(
       selection: { anchor: to + state.toText(insert).length },
       scrollIntoView: true,
       userEvent: 'input',
+      annotations: isolateHistory.of('full'),
     };
   }
   return {
@@ -76,5 +79,6 @@ export function aiResultTransaction(
     selection: { anchor: from + state.toText(text).length },
     scrollIntoView: true,
     userEvent: 'input',
+    annotations: isolateHistory.of('full'),
   };
 }

@@ -603,4 +603,11 @@ export const en: LocaleTable = {
   'win.maximize': 'Maximize',
   'win.restore': 'Restore',
   'win.close': 'Close',
+
+  // AI assistant dialog and its settings page
+  'settings.aiProtocol.openai': 'OpenAI Compatible',
+  'settings.aiProtocol.anthropic': 'Anthropic Messages',
+  'settings.aiProtocol.gemini': 'Google Gemini',
+  'ai.copied': 'Result copied to the clipboard',
+  'ai.copyFailed': 'Could not copy the result: {message}',
 };

@@ -583,6 +583,13 @@ export const zh = {
   'win.maximize': '最大化',
   'win.restore': '还原',
   'win.close': '关闭',
+
+  // AI 助手对话框及其设置页
+  'settings.aiProtocol.openai': 'OpenAI 兼容',
+  'settings.aiProtocol.anthropic': 'Anthropic Messages',
+  'settings.aiProtocol.gemini': 'Google Gemini',
+  'ai.copied': '结果已复制到剪贴板',
+  'ai.copyFailed': '无法复制结果：{message}',
 } satisfies Record<string, string>;
 
 /** A key of the locale tables. */

@@ -11,6 +11,7 @@ import '../styles/frame.css';
 import '../styles/documents.css';
 import '../styles/sidebar.css';
 import '../styles/updates.css';
+import { AiDialogHost } from './ai/AiDialogHost';
 import { DocumentAccessButton } from './documents/DocumentAccessButton';
 import { isPlaceholder } from './documents/documentRecord';
 import {
@@ -162,6 +163,7 @@ export function App() {
       <ShortcutsDialogHost />
       <SearchDialogsHost onOpenFolder={() => void openFolder()} />
       <SettingsDialogHost />
+      <AiDialogHost store={documentStore} editors={documentEditors} />
       <ContextMenuHost />
       <FileConflictHost />
       <ReloadDialogHost onReload={() => void reloadFromDisk()} />

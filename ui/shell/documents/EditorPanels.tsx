@@ -23,6 +23,7 @@ import { followDocumentLink } from './documentLinks';
 import { anchorLine, createOpenAt } from './openAtLine';
 import { useMemo } from 'preact/hooks';
 import { customStyleSheet } from '../settings/customTheme';
+import { aiDialog } from '../ai/aiDialogState';
 
 /** Which panel (document and revision) put each editor into the registry. */
 const owners = new Map<string, string>();
@@ -119,6 +120,7 @@ export function EditorPanels({ store, actions, editors, onCursorLine, onViewport
           spellCheck={spellCheck}
           readOnly={!doc.documentEditable}
           aiEnabled={aiEnabled}
+          onAiRequest={(selection) => aiDialog.open(doc.id, selection)}
           onChange={(text) => {
             if (store.find(doc.id)?.documentEditable) store.updateContent(doc.id, text);
           }}

@@ -8,6 +8,7 @@ import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import '../../../styles/settings.css';
 
 import { t } from '../../../locales';
+import { AiSettingsPage } from '../../ai/AiSettingsPage';
 import { Modal } from '../../frame/Modal';
 import type { ShortcutAction } from '../../menus/shortcuts';
 import { AboutPage } from './AboutPage';
@@ -55,6 +56,8 @@ export function SettingsDialog({ initialCategory, onClose, services = hostSystem
         return <AppearancePage />;
       case 'document':
         return <DocumentPage />;
+      case 'ai':
+        return <AiSettingsPage />;
       case 'about':
         return <AboutPage />;
     }

@@ -14,11 +14,13 @@ export interface SettingRowProps {
   describe?: boolean;
   /** The control goes below the label instead of beside it. */
   stacked?: boolean;
+  /** A description that is not the label's own ("Desc") text. */
+  description?: ComponentChildren;
   children: ComponentChildren;
 }
 
 /** One setting: label, optional description and the control. */
-export function SettingRow({ label, describe = false, stacked = false, children }: SettingRowProps) {
+export function SettingRow({ label, describe = false, stacked = false, description, children }: SettingRowProps) {
   const id = `setting-${label.replace(/\W/g, '-')}`;
   return (
     <div class={stacked ? 'settings-row settings-row--stacked' : 'settings-row'} data-setting={label}>
@@ -27,6 +29,7 @@ export function SettingRow({ label, describe = false, stacked = false, children 
           {t(label)}
         </div>
         {describe && <div class="settings-row__desc">{t(`${label}Desc` as LocaleKey)}</div>}
+        {description && <div class="settings-row__desc">{description}</div>}
       </div>
       <div class="settings-row__control" aria-labelledby={id}>
         {children}

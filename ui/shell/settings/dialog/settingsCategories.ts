@@ -6,9 +6,17 @@ import type { LocaleKey } from '../../../locales/translate';
 import { SHORTCUT_ACTIONS, SHORTCUT_LABEL_KEYS } from '../../menus/shortcuts';
 
 /** One category of the settings dialog. */
-export type SettingsCategoryId = 'general' | 'workspace' | 'editor' | 'shortcuts' | 'appearance' | 'document' | 'about';
+export type SettingsCategoryId =
+  | 'general'
+  | 'workspace'
+  | 'editor'
+  | 'shortcuts'
+  | 'appearance'
+  | 'document'
+  | 'ai'
+  | 'about';
 
-/** The categories in list order. The AI Assistant page is the AI dialog's and joins this list with it. */
+/** The categories in list order. */
 export const SETTINGS_CATEGORIES: readonly SettingsCategoryId[] = [
   'general',
   'workspace',
@@ -16,6 +24,7 @@ export const SETTINGS_CATEGORIES: readonly SettingsCategoryId[] = [
   'shortcuts',
   'appearance',
   'document',
+  'ai',
   'about',
 ];
 
@@ -47,6 +56,14 @@ export const SEARCHABLE_KEYS: Readonly<Record<SettingsCategoryId, readonly Local
   shortcuts: ['settings.shortcutsDesc', 'settings.shortcutsReset', ...SHORTCUT_ACTIONS.map((action) => SHORTCUT_LABEL_KEYS[action])],
   appearance: described('theme', 'markdownTheme', 'customCss', 'showStatusBar'),
   document: [...described('yamlEnable'), 'settings.yamlTitle', 'settings.yamlAuthor', ...described('yamlDate'), 'settings.yamlDesc'],
+  ai: [
+    ...described('aiEnable'),
+    'settings.aiProvider',
+    'settings.aiEndpoint',
+    'settings.aiModel',
+    'settings.aiApiKey',
+    'settings.aiPrivacy',
+  ],
   about: ['settings.aboutText', 'settings.aboutPrivacy'],
 };
 

@@ -70,7 +70,7 @@ describe('SettingsDialog', () => {
     expect(root.querySelectorAll('[data-category]')).toHaveLength(0);
     expect($('.settings-dialog__page').textContent).toBe(en('settings.noResults'));
     type(search, '');
-    expect(root.querySelectorAll('[data-category]')).toHaveLength(7);
+    expect(root.querySelectorAll('[data-category]')).toHaveLength(8);
     expect($('.settings-dialog__page').dataset.page).toBe('general');
   });
 

@@ -1,23 +1,17 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { beforeEach, expect, test, vi } from 'vitest';
 
 import type { EditorHandle } from '../../editor/editorProps';
-import { setLanguage } from '../settings/language';
+import { useEnglishRoot } from '../testing/englishRoot';
 import { DocumentAccessButton } from './DocumentAccessButton';
 import { createDocumentStore } from './documentStore';
 
+const currentRoot = useEnglishRoot();
 let root: HTMLElement;
 beforeEach(() => {
-  root = document.createElement('div');
-  document.body.appendChild(root);
-  act(() => setLanguage('en'));
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  act(() => setLanguage('zh'));
+  root = currentRoot();
 });
 
 test('names the state it switches to, and an editable document takes the keyboard', async () => {

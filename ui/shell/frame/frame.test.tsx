@@ -1,25 +1,19 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 
 import { t } from '../../locales';
-import { setLanguage } from '../settings/language';
+import { useEnglishRoot } from '../testing/englishRoot';
 import { StatusBar, type StatusBarProps } from './StatusBar';
 import { TitleBar, type WindowControls } from './TitleBar';
 import { createToastService } from './toastService';
 import { WelcomeScreen } from './WelcomeScreen';
 
+const currentRoot = useEnglishRoot();
 let root: HTMLElement;
 beforeEach(() => {
-  root = document.createElement('div');
-  document.body.appendChild(root);
-  act(() => setLanguage('en'));
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  act(() => setLanguage('zh'));
+  root = currentRoot();
 });
 
 const flush = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));

@@ -1,22 +1,16 @@
 // @vitest-environment happy-dom
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { beforeEach, expect, test, vi } from 'vitest';
 
-import { setLanguage } from '../settings/language';
+import { useEnglishRoot } from '../testing/englishRoot';
 import { UpdateControl } from './UpdateControl';
 import type { UpdateController, UpdateState } from './updateController';
 
+const currentRoot = useEnglishRoot();
 let root: HTMLElement;
 beforeEach(() => {
-  root = document.createElement('div');
-  document.body.appendChild(root);
-  act(() => setLanguage('en'));
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  act(() => setLanguage('zh'));
+  root = currentRoot();
 });
 
 function controllerWith(state: UpdateState | null) {

@@ -599,4 +599,9 @@ export const en: LocaleTable = {
   'win.maximize': 'Maximize',
   'win.restore': 'Restore',
   'win.close': 'Close',
+
+  // Session recovery: a stored backup that cannot be restored
+  'session.invalidBackup': 'Invalid session backup',
+  'session.invalidDocument': 'Invalid session document',
+  'session.invalidImage': 'Invalid session image',
 };

@@ -579,6 +579,11 @@ export const zh = {
   'win.maximize': '最大化',
   'win.restore': '还原',
   'win.close': '关闭',
+
+  // Session recovery: a stored backup that cannot be restored
+  'session.invalidBackup': '会话备份无效',
+  'session.invalidDocument': '会话备份中的文档无效',
+  'session.invalidImage': '会话备份中的图片无效',
 } satisfies Record<string, string>;
 
 /** A key of the locale tables. */

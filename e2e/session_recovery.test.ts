@@ -100,7 +100,11 @@ describe('session recovery after a crash', () => {
 
 describe('questions about drafts whose file cannot be used', () => {
   it('asks about a draft whose file changed meanwhile; Cancel keeps it for the next start, Don\'t save drops it', async () => {
-    await waitForBackup(editor(), (s) => s.tabs.some((t: any) => t.path === crash.filePath && t.dirty), 'the draft is not backed up');
+    await waitForBackup(
+      editor(),
+      (s) => s.tabs.some((t: any) => t.path === crash.filePath && t.dirty) && s.tabs.some((t: any) => t.path === crash.gbkPath && !t.dirty),
+      'the draft and the saved GBK file are not backed up',
+    );
     const draft = (await readTabs(editor())).find((tab) => tab.path === crash.filePath)!.content;
     await killEditor(editor());
     writeFileSync(crash.filePath, 'changed by another program\n');

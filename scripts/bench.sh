@@ -31,3 +31,9 @@ echo "== the settings dialog: opening and searching"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/settings_dialog_bench.ts
 echo "== find and replace in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/find_bench.ts
+echo "== session backup with a 10 MB document and a 5 MB pasted image (page freeze, host write)"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/session/backup_write_bench.ts
+echo "== start-up with a session of 10 tabs"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/session/startup_session_bench.ts
+echo "== crash soak: SIGKILL while typing, 50 restarts"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/session/crash_soak_bench.ts

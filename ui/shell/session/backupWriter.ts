@@ -21,16 +21,47 @@ export interface PartTransport {
   save(snapshot: unknown, parts: string[]): Promise<void>;
 }
 
+/** Uploads from the page itself. */
+async function uploadHere(kind: PartKind, id: string, value: PartValue): Promise<void> {
+  // The bytes themselves, not a Blob of them: a Blob body to the program's own scheme
+  // takes the web view's page down.
+  const response = await fetch(`/__session-part/${kind}/${id}`, { method: 'POST', body: value as BodyInit });
+  if (!response.ok) throw new Error(await response.text());
+}
+
+/** Uploads through a worker (the text's encoding off the page's thread), else from the page. */
+function createUploader(): PartTransport['upload'] {
+  let worker: Worker | null = null;
+  try {
+    worker = new Worker(new URL('./partUploadWorker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    return uploadHere;
+  }
+  let seq = 0;
+  const waiting = new Map<number, (failure: string | null) => void>();
+  worker.onmessage = (event: MessageEvent<{ seq: number; failure: string | null }>) => {
+    waiting.get(event.data.seq)?.(event.data.failure);
+    waiting.delete(event.data.seq);
+  };
+  return async (kind, id, value) => {
+    const mine = ++seq;
+    const failure = await new Promise<string | null>((resolve) => {
+      waiting.set(mine, resolve);
+      worker!.postMessage({ seq: mine, kind, id, value });
+    });
+    // A worker that cannot reach the host leaves the part to the page.
+    if (failure !== null) await uploadHere(kind, id, value);
+  };
+}
+
 const fetchTransport: PartTransport = {
-  async upload(kind, id, value) {
-    const body = typeof value === 'string' ? value : new Blob([value as BlobPart]);
-    const response = await fetch(`/__session-part/${kind}/${id}`, { method: 'POST', body });
-    if (!response.ok) throw new Error(await response.text());
-  },
+  upload: (kind, id, value) => (uploader ??= createUploader())(kind, id, value),
   async save(snapshot, parts) {
     await invoke('save_session_backup', parts.length > 0 ? { snapshot, parts } : { snapshot });
   },
 };
+
+let uploader: PartTransport['upload'] | undefined;
 
 /** The string that stands for part `id` in the snapshot. */
 export function partMarker(id: string): string {
@@ -55,6 +86,7 @@ export function createBackupWriter(transport: PartTransport = fetchTransport, ta
       await transport.save(null, []);
       return;
     }
+    const started = performance.now();
     const used: Array<{ value: PartValue; id: string }> = [];
     const uploads: Array<Promise<void>> = [];
     const part = (kind: PartKind, value: PartValue): string => {
@@ -75,7 +107,6 @@ export function createBackupWriter(transport: PartTransport = fetchTransport, ta
       doc.diskContent = text(doc.diskContent);
     }
     try {
-      const started = performance.now();
       await Promise.all(uploads);
       const uploaded = performance.now();
       await transport.save(stored, used.map((p) => p.id));

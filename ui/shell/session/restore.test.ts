@@ -107,6 +107,14 @@ describe('restoring a session', () => {
     expect(t.tabs()).toEqual(outcome === 'saved' ? [['/elsewhere/draft.md', 'mine', false]] : [[null, '', false]]);
   });
 
+  it('opens a draft as saved, without asking, when its file already holds it', async () => {
+    const t = setup({ '/a.md': { text: 'mine', encoding: GBK } });
+    await restoreSession(t.deps, snapshot([doc({ path: '/a.md', content: 'mine', diskContent: 'older', dirty: true })]), null);
+    expect(t.asked).toEqual([]);
+    expect(t.tabs()).toEqual([['/a.md', 'mine', false]]);
+    expect(t.store.tabWithPath('/a.md')!.encoding).toEqual(GBK);
+  });
+
   it('drops a clean document whose file is gone and keeps back a clean one that cannot be read, without asking', async () => {
     const t = setup({ '/locked.md': 'locked' });
     const locked = doc({ path: '/locked.md', content: 'x', diskContent: 'x' });

@@ -124,6 +124,9 @@ export async function restoreSession(
         }
         return askAbout(doc);
       }
+      // A file that holds the draft itself (saved just before the last backup could note
+      // it) leaves nothing to ask: the document is simply no longer unsaved.
+      if (doc.dirty && read.file.content === doc.content) doc = { ...doc, dirty: false };
       if (doc.dirty && read.file.content !== doc.diskContent) return askAbout(doc);
       doc = { ...doc, fileIdentity: read.file.fileIdentity ?? doc.fileIdentity };
       if (!doc.dirty) doc = { ...doc, content: read.file.content, diskContent: read.file.content, encoding: read.file.encoding };

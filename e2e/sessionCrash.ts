@@ -247,10 +247,13 @@ export class CrashRounds {
           await focusTabEnd(this.editor, tab.view.id);
           for (let i = 0; i < 12; i++) {
             const text = String.fromCharCode(97 + ((round * 7 + pass * 3 + i) % 26));
+            // A key on its way when the program is killed (its call may even fail) may or may
+            // not have arrived: it counts as typed but never as due.
+            const stroke = { tab: tab.label, text, at: Infinity };
+            strokes.push(stroke);
             await this.editor.browser.keys(text);
-            // A key that was on its way when the program was killed may or may not have arrived.
-            strokes.push({ tab: tab.label, text, at: killedAt ? Infinity : Date.now() });
             if (killedAt) break typing;
+            stroke.at = Date.now();
           }
         }
         if (Date.now() - started > killAfter + 5000) break;
@@ -288,6 +291,8 @@ export class CrashRounds {
       const kept = view.content.length - before.length;
       if (!view.content.startsWith(before) || kept < 0 || kept > all.length || view.content !== before + all.slice(0, kept)) {
         report.faults.push(`${label}: the text is no state that was typed`);
+        // The next round compares with what came back, so one fault is counted once.
+        this.expected.set(label, view.content);
         continue;
       }
       report.lost += Math.max(0, due - kept);

@@ -9,6 +9,7 @@ import {
   CrashRounds,
   focusTabEnd,
   killEditor,
+  pasteImage,
   readTabs,
   storedSession,
   waitForBackup,
@@ -202,4 +203,30 @@ describe('questions about drafts whose file cannot be used', () => {
     );
     await waitForBackup(editor(), (s) => s?.version === 1, 'the invalid backup was not replaced');
   });
+
+  it('leaving the program writes the final tabs: an untitled draft with an image answered Don\'t save is gone', async () => {
+    // The version case left a start with no tabs: a saved file and an untitled draft with an image.
+    editor().secondLaunch([crash.gbkPath]);
+    await editor().browser.waitUntil(async () => (await readTabs(editor())).some((tab) => tab.path === crash.gbkPath), { timeout: 15000 });
+    const id = await editor().browser.execute(() => (window as any).__marluneTest.documentStore.newTab(''));
+    await focusTabEnd(editor(), id);
+    await pasteImage(editor(), '#3080c0');
+    await editor().browser.keys(' draft to drop');
+    await waitForBackup(editor(), (s) => s.tabs.some((t: any) => t.path === null && t.pendingImages.length === 1), 'the draft is not backed up');
+    await (await editor().browser.$('button[aria-label="Close"]')).click();
+    expect(await waitForQuestion()).toContain('Untitled');
+    // Don't save: the window goes and the program ends, so nothing is asked of the page after the click.
+    await (await editor().browser.$('.confirm-dialog [data-choice="alternative"]')).click();
+    // The program ends on its own; the backup it left holds no untitled tab at once, with no
+    // timed write to wait for.
+    await home.waitForProgramExit();
+    const session = storedSession(home);
+    expect(session.tabs.some((t: any) => t.path === null)).toBe(false);
+    expect(session.tabs.map((t: any) => t.path)).toContain(crash.gbkPath);
+    await crash.editor.close();
+    await restart();
+    await editor().browser.waitUntil(async () => (await readTabs(editor())).some((tab) => tab.path === crash.gbkPath), { timeout: 20000 });
+    expect((await readTabs(editor())).some((tab) => tab.path === null && tab.content !== '')).toBe(false);
+  });
 });
+

@@ -37,3 +37,9 @@ echo "== diagram preview window: opening and memory"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/visual_preview_bench.ts
 echo "== the AI dialog keeping up with a provider sending 2,000 deltas per second"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/ai/dialog_stream_bench.ts
+echo "== session backup with a 10 MB document and a 5 MB pasted image (page freeze, host write)"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/session/backup_write_bench.ts
+echo "== start-up with a session of 10 tabs"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/session/startup_session_bench.ts
+echo "== crash soak: SIGKILL while typing, 50 restarts"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/session/crash_soak_bench.ts

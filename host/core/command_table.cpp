@@ -44,8 +44,9 @@ Dispatcher make_command_table() {
   // Settings and session files.
   add("load_app_settings", {}, Inline);
   add("save_app_settings", {{"settings", ArgType::Any}}, Inline);
-  add("load_session_backup", {}, Inline);
-  add("save_session_backup", {{"snapshot", ArgType::Any}}, Inline);
+  // The backup can be tens of megabytes: it is read and written off the main loop.
+  add("load_session_backup", {}, Task);
+  add("save_session_backup", {{"snapshot", ArgType::Any}, {"parts", ArgType::StringArray, true}}, Task);
 
   // Watching and searching.
   add("watch_file", {{"paths", ArgType::StringArray}}, Inline);

@@ -120,7 +120,11 @@ void register_settings_files(Dispatcher& d) {
     if (!path) return error(path.error());
     // A null snapshot may arrive as an absent key; both mean null.
     auto it = args.find("snapshot");
-    return answer(save_session_backup(path.value(), it == args.end() ? Json(nullptr) : *it));
+    const Json& snapshot = it == args.end() ? Json(nullptr) : *it;
+    std::vector<std::string> parts;
+    if (auto listed = args.find("parts"); listed != args.end() && listed->is_array())
+      for (const auto& id : *listed) parts.push_back(id.get<std::string>());
+    return answer(save_session_backup(path.value(), snapshot, parts));
   });
 }
 

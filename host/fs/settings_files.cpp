@@ -1,17 +1,22 @@
 #include "fs/settings_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "core/system_error.h"
 #include "fs/file_io.h"
 #include "fs/path_text.h"
 #include "fs/safe_write.h"
+#include "fs/session_parts.h"
 #include "fs/settings_json.h"
 #include "fs/utf8_text.h"
 #include "text/regular_file.h"
@@ -45,7 +50,36 @@ Result<Json> load_json_file(const std::string& path, const Json& absent, const c
   return Json(parsed.value());
 }
 
+// The temporary sibling of `target` a process that is gone left behind (it was killed while
+// it wrote): "." + name + ".marlune-" + pid + "-" + counter + ".tmp", pid not running.
+bool is_stale_temporary(const std::string& entry, const std::string& target_name) {
+  std::string prefix = "." + target_name + ".marlune-";
+  if (entry.rfind(prefix, 0) != 0 || entry.size() < prefix.size() + 4 || entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+    return false;
+  std::string rest = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
+  auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos) return false;
+  std::string pid_text = rest.substr(0, dash);
+  if (pid_text.find_first_not_of("0123456789") != std::string::npos || pid_text.size() > 9) return false;
+  pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+  return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+void remove_stale_temporaries(const std::string& target) {
+  auto folder = path_parent(target);
+  auto name = path_file_name(target);
+  if (!folder || !name) return;
+  DIR* dir = opendir(folder->empty() ? "/" : folder->c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(dir)) {
+    if (is_stale_temporary(entry->d_name, *name)) stale.push_back(path_join(*folder, entry->d_name));
+  }
+  closedir(dir);
+  for (const auto& path : stale) unlink(path.c_str());
+}
 
 Result<std::string> configuration_base_folder() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg);
@@ -86,8 +120,18 @@ Result<Json> load_session_backup(const std::string& path) {
   return load_json_file(path, Json(nullptr), "会话备份格式错误: ");
 }
 
-Result<void> save_session_backup(const std::string& path, const Json& snapshot) {
-  return write_file_safely(path, write_json_compact(SettingsJson(snapshot)));
+Result<void> save_session_backup(const std::string& path, const Json& snapshot, const std::vector<std::string>& parts) {
+  // A program killed while it wrote the backup leaves its copy behind; each can be as large
+  // as the snapshot, so the next program's first write takes them away.
+  static std::once_flag swept;
+  std::call_once(swept, [&] { remove_stale_temporaries(path); });
+  auto text = parts.empty() ? Result<std::string>(write_json_compact(SettingsJson(snapshot)))
+                            : session_parts().assemble(snapshot, parts);
+  if (!text) return error(text.error());
+  auto written = write_file_safely(path, text.value());
+  // Parts this snapshot did not use are not needed again: the next one sends what changed.
+  if (written) session_parts().keep_only(parts);
+  return written;
 }
 
 }  // namespace marlune

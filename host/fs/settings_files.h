@@ -4,6 +4,7 @@
 // interpret either; every load reads the disk and every save replaces the whole file.
 
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "core/result.h"
@@ -36,7 +37,15 @@ Result<void> save_app_settings(const std::string& path, const Json& settings);
 /// "会话备份格式错误: ".
 Result<Json> load_session_backup(const std::string& path);
 
-/// Writes `snapshot` in the compact form (null as "null").
-Result<void> save_session_backup(const std::string& path, const Json& snapshot);
+/// Removes the temporary siblings of `target` left by processes of this program that are no
+/// longer running (killed while they wrote it).
+void remove_stale_temporaries(const std::string& target);
+
+/// Writes `snapshot` in the compact form (null as "null"). The first write of the process
+/// first removes what killed processes left of their writes.
+/// With `parts`, the markers of those parts in `snapshot` are written as the parts the
+/// interface sent apart (see session_parts.h); the parts no longer named are let go.
+Result<void> save_session_backup(const std::string& path, const Json& snapshot,
+                                 const std::vector<std::string>& parts = {});
 
 }  // namespace marlune

@@ -40,10 +40,15 @@ std::optional<std::string> check_nesting(std::string_view text) {
   return std::nullopt;
 }
 
-void write_string(std::string& out, const std::string& s) {
+void write_string(std::string& out, std::string_view s) {
   static const char hex[] = "0123456789abcdef";
   out += '"';
-  for (unsigned char c : s) {
+  std::size_t plain = 0;  // start of the run of characters written as they are
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -53,19 +58,16 @@ void write_string(std::string& out, const std::string& s) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
     }
   }
+  out.append(s.data() + plain, s.size() - plain);
   out += '"';
 }
 
-void write_value(std::string& out, const SettingsJson& v, int indent, int level) {
+void write_value(std::string& out, const SettingsJson& v, int indent, int level, const StringSubstitute* substitute = nullptr) {
   auto newline = [&](int at) {
     if (indent < 0) return;
     out += '\n';
@@ -85,7 +87,7 @@ void write_value(std::string& out, const SettingsJson& v, int indent, int level)
         newline(level + 1);
         write_string(out, it.key());
         out += indent < 0 ? ":" : ": ";
-        write_value(out, it.value(), indent, level + 1);
+        write_value(out, it.value(), indent, level + 1, substitute);
       }
       newline(level);
       out += '}';
@@ -102,13 +104,16 @@ void write_value(std::string& out, const SettingsJson& v, int indent, int level)
         if (!first) out += ',';
         first = false;
         newline(level + 1);
-        write_value(out, element, indent, level + 1);
+        write_value(out, element, indent, level + 1, substitute);
       }
       newline(level);
       out += ']';
       return;
     }
-    case SettingsJson::value_t::string: write_string(out, v.get_ref<const std::string&>()); return;
+    case SettingsJson::value_t::string:
+      if (substitute && (*substitute)(v.get_ref<const std::string&>(), out)) return;
+      write_string(out, v.get_ref<const std::string&>());
+      return;
     case SettingsJson::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
     case SettingsJson::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
     case SettingsJson::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
@@ -211,6 +216,16 @@ std::string write_json_compact(const SettingsJson& value) {
   std::string out;
   write_value(out, value, -1, 0);
   return out;
+}
+
+std::string write_json_compact(const SettingsJson& value, const StringSubstitute& substitute) {
+  std::string out;
+  write_value(out, value, -1, 0, &substitute);
+  return out;
+}
+
+void write_json_string(std::string& out, std::string_view text) {
+  write_string(out, text);
 }
 
 std::string format_double(double value) {

@@ -11,6 +11,7 @@
 #include "text/read_text_file.h"
 #include "text/regular_file.h"
 
+#include "shell/session_part_upload.h"
 #include "web/content_security_policy.h"
 #include "web/mime_types.h"
 #include "web/origins.h"
@@ -61,6 +62,7 @@ Result<std::string> read_local_file(const std::string& path) {
 }
 
 void app_request_cb(WebKitURISchemeRequest* request, gpointer) {
+  if (handle_session_part_upload(request)) return;
   const char* raw = webkit_uri_scheme_request_get_path(request);
   g_autofree char* decoded = g_uri_unescape_string(raw ? raw : "/", nullptr);
   std::string path = decoded ? decoded : "/";

@@ -610,4 +610,8 @@ export const en: LocaleTable = {
   'settings.aiProtocol.gemini': 'Google Gemini',
   'ai.copied': 'Result copied to the clipboard',
   'ai.copyFailed': 'Could not copy the result: {message}',
+  // Session recovery: a stored backup that cannot be restored
+  'session.invalidBackup': 'Invalid session backup',
+  'session.invalidDocument': 'Invalid session document',
+  'session.invalidImage': 'Invalid session image',
 };

@@ -29,7 +29,7 @@ const KEY_GROUPS: Record<string, string> = {
   search: 'previousPage, nextPage',
   documentAccess: 'preview, edit',
   quickOpen: 'placeholder, noResults, current',
-  session: 'unavailableDraft',
+  session: 'unavailableDraft, invalidBackup, invalidDocument, invalidImage',
   error: 'sessionBackupUnavailable, invalidSourceFile, invalidFileName, directoryExists, parentDirectoryMissing, fileExists, externalFileMissing, linkedDocumentMissing, localDocumentLink, openPreviewLink, externalConflict, pdfExportUnsupported, textEncodingInvalid, textEncodingUnrepresentable, notARegularFile, linkTargetMissing, openFailed, saveFailed, exportFailed, permissionDenied, pathNotFound, isFolder, noSpace, readOnlyFileSystem, fileTooLarge, nameTooLong',
   welcome: 'title, desc, new, open, openFolder, sample, recent, settings',
   shortcuts: 'title, file, edit, workspace, paragraph, format, view, components, new, open, save, saveAs, closeFile, reopenClosed, settings, undo, redo, pastePlain, find, findReplace, globalSearch, quickOpen, toggleMode, bold, italic, link, codeBlock, exitCodeBlock, exitCodeBlockAtEnd, codeBlockLineBreak, table, image, sidebar, focus, typewriter, zoomIn, zoomOut, fullscreen, componentSelectAll, tableNextCell, tablePrevCell, tableLineBreak, exitComponent',

@@ -590,6 +590,10 @@ export const zh = {
   'settings.aiProtocol.gemini': 'Google Gemini',
   'ai.copied': '结果已复制到剪贴板',
   'ai.copyFailed': '无法复制结果：{message}',
+  // Session recovery: a stored backup that cannot be restored
+  'session.invalidBackup': '会话备份无效',
+  'session.invalidDocument': '会话备份中的文档无效',
+  'session.invalidImage': '会话备份中的图片无效',
 } satisfies Record<string, string>;
 
 /** A key of the locale tables. */

@@ -4,8 +4,9 @@
  * uses. Nothing is exposed in normal use.
  */
 import * as commands from './host/commands';
-import { documentEditors, documentStore } from './documents/documentShell';
+import { documentEditors, documentStore, session } from './documents/documentShell';
 import { errorText, isMissingFileError } from './host/errors';
+import { pendingImages } from './assets/pendingImages';
 import { shortcutStore } from './menus/shortcutStore';
 import { handleExternalChange, outsideChangeCheck } from './outsideChanges/outsideChangesShell';
 import { scopeCustomCss, setCustomCssPath } from './settings/customTheme';
@@ -26,6 +27,11 @@ export function exposeForAutomation(): void {
       customTheme: { scopeCustomCss, setCustomCssPath },
       /** The active document's CodeMirror view (its text and selection), or null. */
       activeEditorView: () => documentEditors.get(documentStore.getActive().id)?.getView() ?? null,
+      /** The open tabs and the active one, and the pasted images kept in memory. */
+      documentStore,
+      pendingImages,
+      /** The session backup (its flush) and the snapshot it would write now. */
+      session,
       errorText,
       isMissingFileError,
       loadExportModule,

@@ -435,6 +435,7 @@ export function createDocumentActions(store: DocumentStore, deps: DocumentDeps) 
       const unsaved = store.getState().tabs.find((doc) => doc.dirty && dropped.get(doc.id) !== doc.content);
       if (unsaved) return keepWindowFor(unsaved, t('tabs.changedWhileClosing'));
       for (const id of dropped.keys()) store.closeTab(id);
+      await deps.flushSessionBackup?.();
       await deps.destroyWindow();
       return true;
     } catch (failure) {

@@ -39,6 +39,8 @@ export interface DocumentDeps {
   editorOf(id: string): EditorHandle | undefined;
   /** Waits for what must finish before the window may close (settings saves, start-up). */
   waitBeforeClosing(): Promise<void>;
+  /** Writes the session backup with the final tabs, right before the window goes; fails when it cannot. */
+  flushSessionBackup?(): Promise<void>;
   destroyWindow(): Promise<void>;
   /** The built-in sample document's text. */
   loadSample(): Promise<string>;

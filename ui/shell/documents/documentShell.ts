@@ -23,6 +23,7 @@ import { toastNotices } from './notices';
 import { askSaveChanges } from './saveChangesQuestion';
 import { moveRenamedTab } from '../outsideChanges/renamedTabMove';
 import { refreshTrees } from '../workspace/workspaceState';
+import { createDocumentSession } from '../session/documentSession';
 
 /** The editors of mounted tabs, by document id. */
 export const documentEditors = new Map<string, EditorHandle>();
@@ -50,11 +51,15 @@ const deps = {
   }),
   async waitBeforeClosing() {
     await waitForSettingsSaves();
+    session.dismissQuestions();
     await startupSettled;
   },
+  flushSessionBackup: () => session.flushBeforeClose(),
 };
 
 export const documentActions = createDocumentActions(documentStore, deps);
+/** The session backup and its restore at start-up. */
+export const session = createDocumentSession(documentStore, documentActions, deps);
 
 /** Opens a file at a 1-based line (search hits); answers whether the file opened. */
 export const openFileAtLine = createOpenAt({
@@ -123,12 +128,14 @@ export function startDocumentShell(): () => void {
   void subscription
     .then(() => getStartupFile())
     .catch(() => null)
-    .then((startFile) => {
+    .then(async (startFile) => {
       ready = true;
-      const paths = startFile ? [startFile, ...queued] : queued;
+      const paths = startFile ? [startFile, ...queued] : [...queued];
       queued.length = 0;
-      return Promise.all(paths.map((path) => documentActions.loadFile(path, { external: true })));
+      await Promise.all(paths.map((path) => documentActions.loadFile(path, { external: true })));
+      await session.start(paths);
     })
+    .catch((failure) => toastNotices.error(failure))
     .finally(() => settleStartup());
 
   const closing = onCloseRequested(async (request) => {
@@ -138,6 +145,7 @@ export function startDocumentShell(): () => void {
   const stopClosing = endableSubscription(closing);
 
   return () => {
+    session.dispose();
     stopFollowing();
     stopOpenFile();
     stopClosing();

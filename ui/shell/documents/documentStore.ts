@@ -157,6 +157,13 @@ export function createDocumentStore(
       commit({ ...state, tabs, activeId });
     },
 
+    /** Puts the tabs named by `ids` in that order (others go) and activates `activeId`. */
+    arrangeTabs(ids: readonly string[], activeId: string): void {
+      const tabs = ids.map(find).filter((doc): doc is DocumentRecord => doc !== undefined);
+      if (tabs.length === 0) return;
+      commit({ ...state, tabs, activeId: tabs.some((doc) => doc.id === activeId) ? activeId : tabs[0].id });
+    },
+
     activateTab(id: string): void {
       if (find(id) && state.activeId !== id) commit({ ...state, activeId: id });
     },

@@ -37,6 +37,8 @@ type DialogListener = () => void;
 export interface DialogService {
   /** Asks a confirmation; resolves with the button chosen ("cancel" for Escape and the backdrop). */
   ask(options: ConfirmOptions): Promise<ConfirmChoice>;
+  /** Answers Cancel to the confirmation asked with exactly `options`, shown or still queued. */
+  withdraw(options: ConfirmOptions): void;
   /** Asks a confirmation; true only for the confirming button. */
   confirm(options: ConfirmOptions): Promise<boolean>;
   /** Asks for a text; null when cancelled. */
@@ -105,6 +107,10 @@ export function createDialogService(): DialogService {
         queue.push(dialog);
         publish();
       });
+    },
+    withdraw(options) {
+      const asked = queue.find((dialog) => dialog.kind === 'confirm' && dialog.options === options);
+      if (asked?.kind === 'confirm') asked.answer('cancel');
     },
     async confirm(options) {
       return (await service.ask(options)) === 'confirm';

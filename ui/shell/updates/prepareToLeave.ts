@@ -3,19 +3,10 @@
  * with a file (and the sample) are saved; untitled ones are saved too (asking where) unless the
  * session backup keeps them, which is then written. Anything left unsaved stops the update.
  */
-import { t } from '../../locales';
-import { documentActions, documentStore } from '../documents/documentShell';
+import { documentActions, documentStore, session, startupSettled } from '../documents/documentShell';
 import { settings } from '../settings/settingsTable';
 import { waitForSettingsSaves } from '../settings/store';
-import { startupSettled } from '../documents/documentShell';
 import { toastNotices } from '../documents/notices';
-
-/** Writes the session backup now; fails when the backup is not running. Set by the session module. */
-let flushSessionBackup: (() => Promise<void>) | null = null;
-
-export function setSessionBackupFlush(flush: (() => Promise<void>) | null): void {
-  flushSessionBackup = flush;
-}
 
 /** Answers whether the program may leave now. */
 export async function prepareToLeave(): Promise<boolean> {
@@ -31,8 +22,8 @@ export async function prepareToLeave(): Promise<boolean> {
   }
   if (keptByBackup) {
     try {
-      if (!flushSessionBackup) throw new Error(t('error.sessionBackupUnavailable'));
-      await flushSessionBackup();
+      // Refuses when the backup is not running.
+      await session.flushBeforeClose();
     } catch (failure) {
       toastNotices.error(failure);
       return false;

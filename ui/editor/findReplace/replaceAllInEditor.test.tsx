@@ -56,6 +56,8 @@ test.each<[string, string, string, string, SearchOptions, string]>([
   expect(ref.current!.getText()).toBe(expected);
   expect(reported).toEqual([expected]);
 
-  act(() => ref.current!.runAction('undo'));
+  act(() => {
+    ref.current!.runAction('undo');
+  });
   expect(ref.current!.getText()).toBe(before);
 });

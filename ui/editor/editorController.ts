@@ -4,7 +4,7 @@
  * The Preact component is a thin wrapper around this class, which also makes the editor
  * usable (and testable) without a component tree.
  */
-import { EditorState, type StateEffect, type TransactionSpec } from '@codemirror/state';
+import { EditorState, type StateEffect, type Text, type TransactionSpec } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 
 import { translate } from '../locales/translate';
@@ -279,24 +279,22 @@ export class EditorController implements EditorHandle {
     this.lastText = text;
     const view = this.view!;
     const breaks = lineBreaksOf(text);
-    if (!this.documentEquals(text)) this.replaceContent(text, breaks);
-    else if (!sameLineBreaks(view.state.field(lineBreaksField), breaks)) view.dispatch({ effects: setLineBreaks.of(breaks) });
+    if (documentText(view.state) !== text) {
+      // Split into lines once: the comparison and the change share the document.
+      const lines = view.state.toText(text);
+      // The document keeps lines, not line-break characters: CR LF and CR read as LF.
+      if (!/\r/.test(text) || !lines.eq(view.state.doc)) return this.replaceContent(lines, breaks);
+    }
+    if (!sameLineBreaks(view.state.field(lineBreaksField), breaks)) view.dispatch({ effects: setLineBreaks.of(breaks) });
   }
 
-  private documentEquals(text: string): boolean {
-    const state = this.view!.state;
-    if (documentText(state) === text) return true;
-    // The document keeps lines, not line-break characters: CR LF and CR read as LF.
-    return /\r/.test(text) && state.toText(text).eq(state.doc);
-  }
-
-  private replaceContent(text: string, breaks: LineBreaks): void {
+  private replaceContent(lines: Text, breaks: LineBreaks): void {
     const view = this.view!;
     const state = view.state;
-    const length = state.toText(text).length;
+    const length = lines.length;
     const { anchor, head } = state.selection.main;
     view.dispatch({
-      changes: { from: 0, to: state.doc.length, insert: text },
+      changes: { from: 0, to: state.doc.length, insert: lines },
       selection: { anchor: Math.min(anchor, length), head: Math.min(head, length) },
       effects: setLineBreaks.of(breaks),
       annotations: contentReplacement.of(true),

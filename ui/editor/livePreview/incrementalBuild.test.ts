@@ -151,6 +151,32 @@ describe('the incremental build', () => {
     }
   });
 
+  // Replace all: the new text taken at once, or as one change per match; the link targets and
+  // footnote numbers the whole document defines change with it.
+  test.each([
+    ['the whole text at once', 'whole'],
+    ['one change per match', 'matches'],
+  ] as const)('agrees with a full build after replacing all matches, %s', (_name, how) => {
+    const next = random(301);
+    let state = previewState(randomDocument(next, 30) + '|');
+    const length = state.doc.length;
+    state = state.update({ effects: setPreviewWindow.of({ from: Math.floor(length * 0.2), to: Math.floor(length * 0.7) }) }).state;
+    for (const [pattern, replacement] of [
+      [/example\.com/g, 'example.org'],
+      [/\[\^n\]/g, '[^m] and [^n]'],
+      [/\*\*/g, ''],
+    ] as const) {
+      const before = state.doc.toString();
+      const changes =
+        how === 'whole'
+          ? [{ from: 0, to: before.length, insert: before.replace(pattern, replacement) }]
+          : [...before.matchAll(pattern)].map((m) => ({ from: m.index, to: m.index + m[0].length, insert: replacement }));
+      state = state.update({ changes }).state;
+      expect(state.doc.toString()).toBe(before.replace(pattern, replacement));
+      expect(mismatches(state)).toEqual([]);
+    }
+  });
+
   test('while a fence is pending, the window agrees with a parse of the text with that line blanked', () => {
     const next = random(99);
     // (Table pipes would read as the cursor mark.)

@@ -300,6 +300,15 @@ function editedLinesText(doc: Text, from: number, to: number): string {
   return (start > first.from ? head + '\n' : '') + doc.sliceString(start, Math.min(last.to, to + MARK_REACH));
 }
 
+/** How many characters of the new document the changes of a transaction cover. */
+function editedLength(tr: Transaction): number {
+  let length = 0;
+  tr.changes.iterChangedRanges((_fromA, _toA, fromB, toB) => {
+    length += toB - fromB;
+  });
+  return length;
+}
+
 /** The edited range of a transaction in the new document, and the text of the edited lines before and after. */
 function editedRange(tr: Transaction): { from: number; to: number; before: string; after: string } {
   let from = Infinity;
@@ -343,6 +352,9 @@ function applyEdit(tr: Transaction, value: LivePreviewValue, widgets: PreviewWid
     from: tr.changes.mapPos(value.window.from, -1),
     to: tr.changes.mapPos(value.window.to, 1),
   });
+  // Comparing the edited lines before and after costs more than reading the tables afresh once
+  // they are most of the document (a whole text taken at once, Replace All).
+  if (editedLength(tr) > state.doc.length / 2) return buildFresh(state, window, widgets);
   const edit = editedRange(tr);
   const tables = updatedTables(tr, value.tables, edit);
   if (!tables) return buildFresh(state, window, widgets);

@@ -26,11 +26,26 @@ function unquoteTitle(title: string): string {
   return title.length >= 2 && /^["'(]/.test(title) ? title.slice(1, -1) : title;
 }
 
+/**
+ * The matches of `DEFINITION` in `text`, in order. No match crosses an LF and every one holds
+ * "]:", so the pattern runs only over the stretches between LFs that hold "]:": running it from
+ * every line start of a large document costs far more than looking for "]:".
+ */
+function* definitionMatches(text: string): Generator<RegExpMatchArray> {
+  for (let at = text.indexOf(']:'); at >= 0; ) {
+    const start = text.lastIndexOf('\n', at) + 1;
+    const newline = text.indexOf('\n', at);
+    const end = newline < 0 ? text.length : newline;
+    yield* text.slice(start, end).matchAll(DEFINITION);
+    at = text.indexOf(']:', end);
+  }
+}
+
 /** The link reference map of `text` (the first definition of a label wins; footnotes excluded). */
 export function readReferenceMap(text: string): ReferenceMap {
   const map = new Map<string, LinkReference>();
   if (!text.includes(']:')) return map;
-  for (const match of text.matchAll(DEFINITION)) {
+  for (const match of definitionMatches(text)) {
     const label = match[1];
     if (label.startsWith('^')) continue;
     const key = normalizeLabel(label);
@@ -86,7 +101,7 @@ export function touchesFootnotes(lines: string): boolean {
 
 /** Whether two texts define the same link references, in the same order. */
 export function sameReferenceLines(before: string, after: string): boolean {
-  const definitions = (text: string) => JSON.stringify([...text.matchAll(DEFINITION)].map((match) => match.slice(1)));
+  const definitions = (text: string) => JSON.stringify([...definitionMatches(text)].map((match) => match.slice(1)));
   return definitions(before) === definitions(after);
 }
 

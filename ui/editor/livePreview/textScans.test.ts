@@ -45,6 +45,24 @@ describe('link reference map', () => {
       ['x', { url: '/y', title: 'Paren' }],
     ]);
   });
+
+  // Only the lines holding "]:" are read; the map is the one every line start would give.
+  test.each([
+    ['definitions on the first and the last line', '[a]: /1\ntext\n[b]: /2'],
+    ['several "]:" on a line', 'x]: y [c]: /3\n[d]: /4 "]: t"\nno ]: [e]: /5'],
+    ['a label holding a CR, a definition after a CR', 'p\r[e\r]: /5\r\nq\r[f]: /6'],
+    ['a line separator inside a line', 'x\u2028[g]: /7\n[h\u2029]: /8'],
+    ['indented too far, then three spaces', '    [i]: /9\n   [j]: /10 "t"\n\n[k]:'],
+    ['a definition in a long line', `${'w '.repeat(5000)}\n[l]: /11\n${'z]: '.repeat(100)}`],
+  ])('%s', (_name, text) => {
+    const everyLine = new Map<string, string>();
+    for (const match of text.matchAll(/^ {0,3}\[([^\]\n]+)\]:[ \t]*(<[^>\n]*>|[^\s]+)(?:[ \t]+("[^"\n]*"|'[^'\n]*'|\([^)\n]*\)))?[ \t]*$/gm)) {
+      const key = match[1].trim().replace(/\s+/g, ' ').toLowerCase();
+      if (!everyLine.has(key)) everyLine.set(key, match[2]);
+    }
+    expect([...readReferenceMap(text)].map(([key, target]) => [key, target.url])).toEqual([...everyLine]);
+    expect(everyLine.size).toBeGreaterThan(0);
+  });
 });
 
 describe('front matter', () => {

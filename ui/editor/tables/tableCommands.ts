@@ -129,16 +129,13 @@ function insertTable(view: EditorView, rows: number, columns: number): boolean {
   const spec = insertTableText(view.state, rows, columns);
   view.dispatch(spec);
   view.focus();
-  // Once the preview has drawn the new table, the cursor goes after it and its first cell takes the keys.
+  // Once the preview has drawn the new table, its first cell takes the keys (unless the cursor moved on).
   const end = view.state.selection.main.head;
   const start = end - formatTable(emptyTable(rows, columns)).length;
-  afterFrames(2, () => {
-    if (end > view.state.doc.length) return;
-    view.dispatch({ selection: EditorSelection.cursor(end), scrollIntoView: true });
-    afterFrames(1, () => {
-      const block = blockElementAt(view, start);
-      if (block?.classList.contains('md-table-widget')) focusCell(block, { row: 0, col: 0 }, false);
-    });
+  afterFrames(3, () => {
+    if (view.state.selection.main.head !== end || !view.hasFocus) return;
+    const block = blockElementAt(view, start);
+    if (block?.classList.contains('md-table-widget')) focusCell(block, { row: 0, col: 0 }, false);
   });
   return true;
 }

@@ -1,7 +1,8 @@
 /**
  * Formatting commands and find and replace in the real program, with real X keys: shortcuts
  * in source and preview mode, menu entries, the link dialog, Copy as HTML read back by
- * another program, a table from the size picker edited with Tab and the menus, and the find
+ * another program, a table from the size picker edited with Tab and the menus in source mode and cell by
+ * cell with its toolbar in live preview, and the find
  * dialog finding, paging and replacing all as one undo step.
  */
 import type { ChildProcess } from 'node:child_process';
@@ -209,6 +210,58 @@ describe('tables', () => {
     await waitFor('the edited table', async () =>
       (await documentText()) ===
       `Table:\n\n| A | B |  |  |\n| ---: | --- | --- | --- |\n| c |  |  |  |\n${empty}\n${empty}`,
+    );
+  });
+
+  it('in live preview, edits the cells of a new 3 × 4 table in place and changes it from its toolbar', async () => {
+    await setMode('Live Preview');
+    await setDocument('Cells:|');
+    pressKeys('ctrl+t');
+    const size = await ui.browser.$('.table-picker__cell[data-row="2"][data-col="3"]');
+    await size.waitForDisplayed({ timeout: 10000 });
+    await size.moveTo();
+    await size.click();
+    const focusedCell = () =>
+      run(() => {
+        const cell = document.activeElement as HTMLElement | null;
+        if (!cell?.closest('.md-table-widget') || !/^T[HD]$/.test(cell.tagName)) return null;
+        const tr = cell.parentElement!;
+        return [Array.from(tr.closest('table')!.querySelectorAll('tr')).indexOf(tr as HTMLTableRowElement), Array.from(tr.children).indexOf(cell)];
+      });
+    await waitFor('the first cell to take the keys', async () => JSON.stringify(await focusedCell()) === '[0,0]');
+    typeKeys('A');
+    pressKeys('Tab');
+    typeKeys('B');
+    pressKeys('Tab');
+    typeKeys('p|q');
+    pressKeys('Tab', 'Tab');
+    expect(await focusedCell()).toEqual([1, 0]);
+    typeKeys('c');
+    const empty = '|  |  |  |  |';
+    await waitFor('the typed cells', async () =>
+      (await documentText()) === `Cells:\n\n| A | B | p\\|q |  |\n| --- | --- | --- | --- |\n| c |  |  |  |\n${empty}`,
+    );
+    await saveShot(ui, 'table-cells-editing-light');
+    await (await ui.browser.$('.md-table-widget--focused .md-table-toolbar-rows')).click();
+    await (await ui.browser.$('.md-table-toolbar-menu.is-open [data-table-action="rowBelow"]')).click();
+    await waitFor('the new row with the focus in it', async () => JSON.stringify(await focusedCell()) === '[2,0]');
+    await (await ui.browser.$('.md-table-widget--focused [data-table-action="alignRight"]')).click();
+    await waitFor('the row and the alignment', async () =>
+      (await documentText()) ===
+      `Cells:\n\n| A | B | p\\|q |  |\n| ---: | ---: | ---: | ---: |\n| c |  |  |  |\n${empty}\n${empty}`,
+    );
+    expect(await focusedCell()).toEqual([2, 0]);
+    // The cell shows the rendered text again once the focus leaves it.
+    pressKeys('shift+Tab', 'shift+Tab');
+    expect(await focusedCell()).toEqual([1, 2]);
+    expect(await run(() => document.activeElement?.closest('table')?.querySelectorAll('th')[2].textContent)).toBe('p|q');
+    const theme = await run(() => document.documentElement.dataset.theme ?? '');
+    await run(() => ((document.documentElement.dataset.theme = 'dark'), true));
+    await saveShot(ui, 'table-cells-editing-dark');
+    await ui.browser.execute((previous: string) => ((document.documentElement.dataset.theme = previous), true), theme);
+    pressKeys('Escape');
+    await waitFor('the editor to have the keys again', () =>
+      run(() => !document.activeElement?.closest('.md-table-widget') && !!document.activeElement?.closest('.cm-editor')),
     );
   });
 });

@@ -12,6 +12,7 @@ import { previewViewport } from './previewViewport';
 import { previewWidgets } from './previewWidgets';
 import { readReferenceMap } from './references';
 import { pressTaskBox } from './taskBoxes';
+import { tableCursorFilter } from '../tables/tableCursorFilter';
 import { documentText } from '../textCache';
 
 import './livePreview.css';
@@ -29,7 +30,7 @@ export interface LivePreviewExtensions {
 /** The live preview of an editor whose services are `env`. */
 export function livePreview(env: PreviewEnvironment): LivePreviewExtensions {
   const field = livePreviewField(previewWidgets(env));
-  const preview: Extension = [field, previewViewport(field)];
+  const preview: Extension = [field, previewViewport(field), tableCursorFilter()];
   const domEventHandlers: Extension = [
     previewEnvironment.of(env),
     EditorView.domEventHandlers({

@@ -11,7 +11,8 @@ import { blockLanguage } from './codeBlockLanguages';
 import { decorateImage } from './imageWidget';
 import { decorateInlineHtml } from './inlineHtml';
 import { EntityWidget, FootnoteWidget, InlineHtmlWidget, InlineMathWidget } from './inlineWidgets';
-import { RuleBlockWidget, TableBlockWidget } from './plainBlocks';
+import { TableBlockWidget } from '../tables/tableBlock';
+import { RuleBlockWidget } from './plainBlocks';
 import type { PreviewEnvironment } from './previewEnvironment';
 import { normalizeLabel } from './references';
 import { FrontMatterWidget, HtmlBlockWidget, MathBlockWidget, MetadataWidget } from './textSourceBlocks';
@@ -97,7 +98,13 @@ export function previewWidgets(env: PreviewEnvironment): PreviewWidgets {
           return true;
         case 'Table':
           if (!builder.coversWholeLines(node.from, node.to)) return false;
-          builder.block(node.from, node.to, new TableBlockWidget(node.from, node.to, builder.doc.sliceString(node.from, node.to)));
+          builder.block(
+            node.from,
+            node.to,
+            new TableBlockWidget(node.from, node.to, builder.doc.sliceString(node.from, node.to), builder.tables.filePath, builder.tables.t, (view, target) =>
+              env.openLink(view, target, env.filePath()),
+            ),
+          );
           return true;
         case 'HTMLBlock':
           htmlBlock(builder, node.from, builder.doc.lineAt(node.to).to === node.to ? node.to : trimBreak(builder, node.to));

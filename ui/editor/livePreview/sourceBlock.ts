@@ -107,7 +107,8 @@ export function hasSource(block: HTMLElement): boolean {
   return bindings.has(block);
 }
 
-function insertAtCaret(source: HTMLElement, text: string): void {
+/** Inserts `text` at the caret in `source` (at its end when the caret is elsewhere). */
+export function insertAtCaret(source: HTMLElement, text: string): void {
   const selection = source.ownerDocument.getSelection();
   const inside = selection && selection.rangeCount > 0 && source.contains(selection.anchorNode);
   if (!inside) placeCaret(source, Number.MAX_SAFE_INTEGER);

@@ -27,7 +27,8 @@ export function readSource(source: HTMLElement): { text: string; caret: number |
     if (!(node instanceof HTMLElement)) return;
     const tag = node.localName;
     if (tag === 'br') {
-      if (!node.hasAttribute('data-code-end')) text += '\n';
+      // The trailing caret line of code blocks and table cells is not text.
+      if (!node.hasAttribute('data-code-end') && !node.hasAttribute('data-table-caret')) text += '\n';
       return;
     }
     if ((tag === 'div' || tag === 'p') && text !== '' && !text.endsWith('\n')) text += '\n';

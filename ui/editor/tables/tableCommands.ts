@@ -9,8 +9,11 @@ import type { EditorView } from '@codemirror/view';
 
 import type { EditorActionId } from '../actionIds';
 import { editorActionHandlers, type EditorActionHandlerMap } from '../editorActions';
+import { blockElementAt } from '../livePreview/sourceBlock';
 import { tableInserter } from '../tableInsertion';
+import { focusCell } from './tableBlock';
 import { applyTableOperation, emptyTable, formatTable, isDelimiterRow, parseTable, type TableCell, type TableOperation } from './tableModel';
+import { tableDeleteConfirm } from './tableServices';
 
 /** The range of a table node. */
 export interface TableRange {
@@ -123,9 +126,22 @@ export interface TableServices {
 }
 
 function insertTable(view: EditorView, rows: number, columns: number): boolean {
-  view.dispatch(insertTableText(view.state, rows, columns));
+  const spec = insertTableText(view.state, rows, columns);
+  view.dispatch(spec);
   view.focus();
+  // Once the preview has drawn the new table, its first cell takes the keys (unless the cursor moved on).
+  const end = view.state.selection.main.head;
+  const start = end - formatTable(emptyTable(rows, columns)).length;
+  afterFrames(3, () => {
+    if (view.state.selection.main.head !== end || !view.hasFocus) return;
+    const block = blockElementAt(view, start);
+    if (block?.classList.contains('md-table-widget')) focusCell(block, { row: 0, col: 0 }, false);
+  });
   return true;
+}
+
+function afterFrames(count: number, run: () => void): void {
+  requestAnimationFrame(() => (count > 1 ? afterFrames(count - 1, run) : run()));
 }
 
 /** The table commands' action handlers. */
@@ -163,5 +179,6 @@ export function tableHandlers(services: TableServices): EditorActionHandlerMap {
 
 /** The table commands and the table inserter of an editor. */
 export function tableCommands(services: TableServices = {}): Extension {
-  return [editorActionHandlers.of(tableHandlers(services)), tableInserter.of(insertTable)];
+  const confirm = services.confirmTableDelete;
+  return [editorActionHandlers.of(tableHandlers(services)), tableInserter.of(insertTable), confirm ? tableDeleteConfirm.of(confirm) : []];
 }

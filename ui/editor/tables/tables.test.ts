@@ -1,8 +1,10 @@
 import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
+import { ensureSyntaxTree } from '@codemirror/language';
 import { EditorState, type TransactionSpec } from '@codemirror/state';
 import { describe, expect, test } from 'vitest';
 
 import { columnAt, deleteTable, insertTableText, tableOperation } from './tableCommands';
+import { tableSafeSelection } from './tableCursorFilter';
 import { moveToCell } from './tableKeys';
 import { applyTableOperation, emptyTable, formatTable, parseTable, splitCells, type TableOperation } from './tableModel';
 
@@ -118,5 +120,28 @@ describe('Tab in table text', () => {
     expect(moveToCell(EditorState.create({ doc: table, selection: { anchor: table.length }, extensions: markdown({ base: markdownLanguage }) }), true)).toBeNull();
     expect(at('| a | b |\n| -^-- | --- |\n| c | d |', true)).toBe('| a | b |\n| -^-- | --- |\n| c | d |');
     expect(at('| a | b |\n| --- | --- |\n| c | d^ |', true)).toBe('| a | b |\n| --- | --- |\n| c | d^ |');
+  });
+});
+
+describe('the table cursor filter', () => {
+  const doc = 'intro\n| a | b |\n| --- | --- |\n| c | d |\n\nafter';
+  const tableStart = doc.indexOf('| a');
+  const afterTable = doc.indexOf('\n\nafter') + 1;
+  test.each([
+    ['into the first half goes to the table start', 0, tableStart + 3, tableStart],
+    ['into the second half goes past the table', 0, doc.indexOf('d |'), afterTable],
+    ['from inside the table stays', tableStart + 2, tableStart + 5, tableStart + 5],
+    ['outside the table stays', 0, 3, 3],
+  ])('a cursor moved %s', (_name, from, to, expected) => {
+    const state = EditorState.create({ doc, selection: { anchor: from }, extensions: markdown({ base: markdownLanguage }) });
+    ensureSyntaxTree(state, state.doc.length, 5000);
+    const tr = state.update({ selection: { anchor: to } });
+    expect((tableSafeSelection(tr) ?? tr.selection!).main.head).toBe(expected);
+  });
+
+  test('edits are not filtered', () => {
+    const state = EditorState.create({ doc, extensions: markdown({ base: markdownLanguage }) });
+    ensureSyntaxTree(state, state.doc.length, 5000);
+    expect(tableSafeSelection(state.update({ changes: { from: 0, insert: 'x' }, selection: { anchor: tableStart + 4 } }))).toBeNull();
   });
 });

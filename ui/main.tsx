@@ -1,5 +1,10 @@
 import { render } from 'preact';
 
+// The colours and the Markdown themes are in the page's first style sheet, before any loaded
+// later: a theme overrides the palette's defaults only while it comes after them.
+import './styles/palette.css';
+import './styles/themes/index.css';
+
 import { exposeForAutomation } from './shell/automationHooks';
 import { installDragRegions } from './shell/dragRegions';
 import { BOOT_START, SETTINGS_READY, mark, markRenderedNextFrame } from './shell/bootMarks';

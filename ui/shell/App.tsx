@@ -5,8 +5,6 @@
  */
 import { useEffect, useState } from 'preact/hooks';
 
-import '../styles/palette.css';
-import '../styles/themes/index.css';
 import '../styles/frame.css';
 import '../styles/documents.css';
 import '../styles/sidebar.css';

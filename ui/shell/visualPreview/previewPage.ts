@@ -2,7 +2,6 @@
  * The page of a preview window: asks the host what to show, renders it in the window's
  * language and theme, and opens the viewer over it with the window's own actions.
  */
-import '../../styles/palette.css';
 import './visualPreview.css';
 
 import { loadKatex } from '../../editor/livePreview/mathRender';

@@ -94,6 +94,8 @@ afterAll(async () => {
 describe('settings dialog', () => {
   it('opens with its shortcut on General with the search focused, and a search narrows the categories', async () => {
     await openWithShortcut();
+    // The search takes the focus once the dialog has been drawn.
+    await waitFor('the search to take the focus', async () => (await look()).searchFocused);
     expect(await look()).toMatchObject({ categories: ['general', 'workspace', 'editor', 'shortcuts', 'appearance', 'document', 'ai', 'about'], page: 'general', searchFocused: true });
     typeKeys('theme');
     await waitFor('the search', async () => (await look()).categories.join() === 'appearance');

@@ -1,6 +1,7 @@
 /**
- * The common frame of every modal dialog: a dimmed backdrop whose click cancels, and
- * Escape anywhere in the window cancelling the topmost open modal.
+ * The common frame of every modal dialog: a dimmed backdrop whose click cancels, Escape
+ * anywhere in the window cancelling the topmost open modal, and the keyboard kept inside
+ * the dialogs while one is open.
  */
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
@@ -39,6 +40,7 @@ export function Modal({ onCancel, class: className, labelledBy, onEscape, childr
   // The latest handlers, so the window listener is installed once per opening.
   const handlers = useRef({ onCancel, onEscape });
   handlers.current = { onCancel, onEscape };
+  const box = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     const token = {};
@@ -51,9 +53,24 @@ export function Modal({ onCancel, class: className, labelledBy, onEscape, childr
       if (escape) escape(event);
       else cancel();
     };
+    // Something behind the dialogs taking the focus (an editor activated late, a timer) would
+    // send the user's keys there; the topmost dialog takes it back. Focus moving into another
+    // dialog is left alone, so a dialog opened over this one keeps its own.
+    const focused = document.activeElement;
+    let lastInside = focused instanceof HTMLElement && box.current?.contains(focused) ? focused : null;
+    const onFocusIn = (event: FocusEvent) => {
+      const target = event.target;
+      if (!(target instanceof Element)) return;
+      if (box.current?.contains(target)) lastInside = target as HTMLElement;
+      if (target.closest('.modal-backdrop') || openModals[openModals.length - 1] !== token) return;
+      const back = lastInside?.isConnected ? lastInside : box.current;
+      back?.focus();
+    };
     window.addEventListener('keydown', onKey, true);
+    document.addEventListener('focusin', onFocusIn, true);
     return () => {
       window.removeEventListener('keydown', onKey, true);
+      document.removeEventListener('focusin', onFocusIn, true);
       openModals.splice(openModals.indexOf(token), 1);
     };
   }, []);
@@ -67,7 +84,9 @@ export function Modal({ onCancel, class: className, labelledBy, onEscape, childr
       }}
     >
       <div
+        ref={box}
         class={className ? `modal ${className}` : 'modal'}
+        tabIndex={-1}
         role="dialog"
         aria-modal="true"
         aria-labelledby={labelledBy}

@@ -68,6 +68,42 @@ describe('Modal', () => {
     expect(upper).toHaveBeenCalledTimes(1);
     expect(lower).not.toHaveBeenCalled();
   });
+
+  test('the focus taken by something behind the dialog comes back to where it was inside', () => {
+    const outside = document.createElement('textarea');
+    document.body.appendChild(outside);
+    act(() => render(<Modal onCancel={() => {}}><input class="first" /><input class="second" /></Modal>, root));
+    const second = root.querySelector<HTMLInputElement>('.second')!;
+    second.focus();
+    outside.focus();
+    expect(document.activeElement === second).toBe(true);
+    // With nothing focused inside yet, the box itself takes it.
+    second.remove();
+    outside.focus();
+    expect(document.activeElement === root.querySelector('.modal')).toBe(true);
+    act(() => render(null, root));
+    outside.focus();
+    expect(document.activeElement === outside).toBe(true);
+    outside.remove();
+  });
+
+  test('a dialog opened over another keeps its own focus', () => {
+    act(() =>
+      render(
+        <>
+          <Modal onCancel={() => {}}><input class="lower" /></Modal>
+          <Modal onCancel={() => {}}><input class="upper" /></Modal>
+        </>,
+        root,
+      ),
+    );
+    const lower = root.querySelector<HTMLInputElement>('.lower')!;
+    const upper = root.querySelector<HTMLInputElement>('.upper')!;
+    upper.focus();
+    expect(document.activeElement === upper).toBe(true);
+    lower.focus();
+    expect(document.activeElement === lower).toBe(true);
+  });
 });
 
 describe('confirmation and prompt dialogs', () => {

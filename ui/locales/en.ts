@@ -614,4 +614,16 @@ export const en: LocaleTable = {
   'session.invalidBackup': 'Invalid session backup',
   'session.invalidDocument': 'Invalid session document',
   'session.invalidImage': 'Invalid session image',
+  // In-app updates: the updater's failures
+  'error.updateNotConfigured': 'This build of Marlune has no update server configured.',
+  'error.updateAddressInvalid': 'The update address is not a valid web address.',
+  'error.updateAddressInsecure': 'The update address is not secure: updates are only fetched over HTTPS.',
+  'error.updateUnreachable': 'Could not reach the update server.',
+  'error.updateTimedOut': 'The update server stopped responding. The installed program was not changed.',
+  'error.updateManifestInvalid': 'The update server sent an invalid update description.',
+  'error.updatePlatformMissing': 'No update is published for this system.',
+  'error.updateDownloadIncomplete': 'The update download was incomplete. The installed program was not changed.',
+  'error.updateSignatureInvalid': "The update's signature is not valid. The installed program was not changed.",
+  'error.updateKeyInvalid': 'The configured update key is not valid.',
+  'error.updateNotFound': 'No update has been found yet. Check for updates first.',
 };

@@ -23,6 +23,19 @@ export const ERROR_CODE_KEYS = {
   file_changed: 'error.externalConflict',
   not_a_regular_file: 'error.notARegularFile',
   link_target_missing: 'error.linkTargetMissing',
+  // The updater's failures
+  update_not_configured: 'error.updateNotConfigured',
+  update_address_invalid: 'error.updateAddressInvalid',
+  update_address_insecure: 'error.updateAddressInsecure',
+  update_unreachable: 'error.updateUnreachable',
+  update_timed_out: 'error.updateTimedOut',
+  update_manifest_invalid: 'error.updateManifestInvalid',
+  update_platform_missing: 'error.updatePlatformMissing',
+  update_download_incomplete: 'error.updateDownloadIncomplete',
+  update_signature_invalid: 'error.updateSignatureInvalid',
+  update_key_invalid: 'error.updateKeyInvalid',
+  update_not_found: 'error.updateNotFound',
+  update_unsupported_package: 'update.unsupportedPackage',
 } as const satisfies Record<string, LocaleKey>;
 
 export type HostErrorCode = keyof typeof ERROR_CODE_KEYS;

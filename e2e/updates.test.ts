@@ -1,17 +1,19 @@
 /**
- * In-app updates against a local update server: the program runs with APPIMAGE naming a
- * copy of itself (its self-contained package), finds a newer version, downloads it with
- * progress, replaces the package and starts the new one; a package that does not match its
- * signature, a download cut short and a server that falls silent are each refused with a
- * notice, leaving the installed package byte for byte as it was.
+ * In-app updates against a local update server: the program is started as its
+ * self-contained package (scripts/package-run.sh, built here from the binary under test),
+ * finds a newer version, downloads it with progress, replaces the package and starts the
+ * new one; a package that does not match its signature, a download cut short and a server
+ * that falls silent are each refused with a notice, leaving the installed package byte for
+ * byte as it was.
  *
- * The new version's "package" is a small shell script that records how it was started:
- * this machine cannot build a real AppImage offline, and the updater treats the package as
- * opaque bytes either way.
+ * The new version's package is a small shell script that records how it was started: the
+ * updater treats a package as opaque signed bytes, and this one shows that the restart ran
+ * the file that was installed.
  */
-import { chmodSync, copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { BINARY, type Editor, startEditor } from './harness';
 import { recordToasts, toastsShown } from './toasts';
@@ -19,7 +21,7 @@ import { SigningKey, UpdateServer } from './updateServer';
 import { en } from '../ui/locales/en';
 
 const dir = mkdtempSync(join(tmpdir(), 'marlune-updates-'));
-const installed = join(dir, 'Marlune.AppImage');
+const installed = join(dir, 'Marlune.run');
 const marker = join(dir, 'started-version');
 const key = new SigningKey();
 const server = new UpdateServer();
@@ -33,10 +35,20 @@ const tampered = Buffer.from(newPackage);
 tampered[tampered.length - 10] ^= 1;
 
 let e: Editor;
+let original: Buffer;
+
+// The self-contained package of the binary under test, installed as Marlune.run.
+function buildPackage(): void {
+  const out = join(dir, 'build');
+  const made = spawnSync('bash', ['scripts/package-run.sh', dirname(BINARY), out], { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error(`package-run.sh failed: ${made.stderr}`);
+  renameSync(made.stdout.trim(), installed);
+  rmSync(out, { recursive: true });
+  original = readFileSync(installed);
+}
 
 beforeAll(async () => {
-  copyFileSync(BINARY, installed);
-  chmodSync(installed, 0o755);
+  buildPackage();
   await server.start();
   server.manifest = JSON.stringify({
     version: '0.2.0',
@@ -46,9 +58,8 @@ beforeAll(async () => {
     },
   });
   e = await startEditor({
-    args: [],
+    binary: installed,
     env: {
-      APPIMAGE: installed,
       MARLUNE_UPDATE_MANIFEST_URL: server.url('/latest.json'),
       MARLUNE_UPDATE_PUBLIC_KEY: key.publicKeyFile(),
       MARLUNE_UPDATE_SILENCE_MS: '3000',
@@ -64,7 +75,6 @@ afterAll(async () => {
   rmSync(dir, { recursive: true, force: true });
 });
 
-const original = () => readFileSync(BINARY);
 
 function control(): Promise<{ label: string; enabled: boolean; bar: number | null } | null> {
   return e.browser.execute(() => {
@@ -98,7 +108,9 @@ describe('In-app updates', () => {
     await (await e.browser.$('[data-menu="help"]')).click();
     await (await e.browser.$('[data-menu-id="checkUpdates"]')).click();
     await waitForControl('Update to v0.2.0', true);
-    expect(readFileSync(installed).equals(original())).toBe(true);
+    expect(readFileSync(installed).equals(original)).toBe(true);
+    // Offered because the package told the program where it is, not by the test.
+    expect(await e.call('supports_in_app_update')).toBe(true);
   });
 
   it.each([
@@ -110,9 +122,9 @@ describe('In-app updates', () => {
     await install();
     await waitForToast(notice);
     await waitForControl('Update to v0.2.0', true);
-    expect(readFileSync(installed).equals(original())).toBe(true);
+    expect(readFileSync(installed).equals(original)).toBe(true);
     expect(statSync(installed).mode & 0o777).toBe(0o755);
-    expect(readdirSync(dir)).toEqual(['Marlune.AppImage']); // no temporary file left, not started
+    expect(readdirSync(dir)).toEqual(['Marlune.run']); // no temporary file left, not started
   });
 
   it('installs with progress up to 100, replaces the package and starts the new version', async () => {
@@ -124,7 +136,7 @@ describe('In-app updates', () => {
       await e.browser.waitUntil(async () => server.pausedAt() === at, { timeout: 30000, timeoutMsg: `the download never reached ${at}` });
       await waitForControl(`Downloading update… ${percent}%`, false);
       expect((await control())!.bar).toBe(percent);
-      expect(readFileSync(installed).equals(original())).toBe(true);
+      expect(readFileSync(installed).equals(original)).toBe(true);
       server.release();
     }
     // The page goes away with the restart, so the rest is seen from outside.

@@ -1,11 +1,14 @@
 #include "updater/updater.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "child_process.h"
 #include "test_support.h"
 #include "updater/manifest.h"
 #include "updater/updater_test_support.h"
@@ -158,6 +161,29 @@ TEST_F(UpdaterTest, InstallRefusesAnInsecureAddressOrBadKeyBeforeFetching) {
   EXPECT_EQ(install(update_signed(key.sign(package)), seen).error(), "update_key_invalid");
   EXPECT_EQ(seen.started, 0);
   EXPECT_EQ(read_all(installed), "the old program\n");
+}
+
+// A disk that fills up during the download: the package's folder is a small tmpfs of its own
+// (in a mount namespace of a child process, where the system allows one).
+TEST_F(UpdaterTest, AFullDiskLeavesThePackageUntouched) {
+  std::string big(256 * 1024, 'B');
+  server.set("/pkg", {200, big});
+  auto answer = marlune::testing::run_in_child([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip";
+    fs::path small = fs::path(dir.path()) / "small";
+    fs::create_directory(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0) return "skip";
+    fs::path package = small / "Marlune.run";
+    std::ofstream(package, std::ios::binary) << "the old program\n";
+    auto done = download_and_install(config, {"0.2.0", server.url("/pkg"), key.sign(big)}, package, {});
+    std::size_t entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(small)) ++entries;
+    return (done.ok() ? std::string("installed") : done.error()) + "|" + read_all(package) + "|" +
+           std::to_string(entries);
+  });
+  ASSERT_TRUE(answer);
+  if (*answer == "skip") GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(*answer, "cannot write the update: No space left on device (os error 28)|the old program\n|1");
 }
 
 TEST(UpdaterConfig, EnvironmentOverridesTheBuiltInValues) {

@@ -114,9 +114,9 @@ describe('In-app updates', () => {
   });
 
   it.each([
-    ['a package that does not match its signature', () => (server.packageMode = { kind: 'whole', bytes: tampered }), en['error.updateSignatureInvalid']],
-    ['a download cut short', () => (server.packageMode = { kind: 'cut', bytes: newPackage, sent: 300000 }), en['error.updateDownloadIncomplete']],
-    ['a server that falls silent', () => (server.packageMode = { kind: 'stall', bytes: newPackage, sent: 300000 }), en['error.updateTimedOut']],
+    ['a package that does not match its signature', () => (server.packageMode = { kind: 'whole', bytes: tampered }), en['update.signatureInvalid']],
+    ['a download cut short', () => (server.packageMode = { kind: 'cut', bytes: newPackage, sent: 300000 }), en['update.downloadIncomplete']],
+    ['a server that falls silent', () => (server.packageMode = { kind: 'stall', bytes: newPackage, sent: 300000 }), en['update.timedOut']],
   ])('%s is refused with a notice and the installed package is unchanged', async (_case, serve, notice) => {
     serve();
     await install();

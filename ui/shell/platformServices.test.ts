@@ -99,10 +99,10 @@ it('reads an empty clipboard as empty text', async () => {
 
 describe('updater failures', () => {
   it.each<[string, () => Promise<unknown>, string, LocaleKey]>([
-    ['a check', () => services.checkForUpdate(1000), 'update_manifest_invalid', 'error.updateManifestInvalid'],
-    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_signature_invalid', 'error.updateSignatureInvalid'],
-    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_timed_out', 'error.updateTimedOut'],
-    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_download_incomplete', 'error.updateDownloadIncomplete'],
+    ['a check', () => services.checkForUpdate(1000), 'update_manifest_invalid', 'update.manifestInvalid'],
+    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_signature_invalid', 'update.signatureInvalid'],
+    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_timed_out', 'update.timedOut'],
+    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_download_incomplete', 'update.downloadIncomplete'],
   ])('%s failing with %s is explained in the interface language', async (_case, run, code, key) => {
     bridge.shell.mockRejectedValue(code);
     const failure = await run().then(() => null, (f: unknown) => f);

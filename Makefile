@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all setup ui build run test test-host test-unit test-e2e bench install clean fuzz
+.PHONY: all setup ui build run test test-host test-unit test-e2e bench install clean fuzz package test-package
 
 all: build
 
@@ -40,6 +40,16 @@ install: build
 	cmake --install $(BUILD)
 	-update-desktop-database -q
 	-gtk-update-icon-cache -q -t /usr/local/share/icons/hicolor
+
+# The Debian package and the self-contained package (a single executable file that offers
+# in-app updates), in $(BUILD)/package.
+package: build
+	bash scripts/package-deb.sh $(BUILD) $(BUILD)/package
+	bash scripts/package-run.sh $(BUILD) $(BUILD)/package
+
+# Installs the Debian package into a fresh root with dpkg and starts both packages on a file.
+test-package: package
+	bash scripts/with-session.sh bash scripts/test-package.sh $(BUILD)/package/marlune_*.deb $(BUILD)/package/Marlune-*.run
 
 clean:
 	rm -rf $(BUILD) ui/dist

@@ -22,6 +22,8 @@ export interface EditorOptions {
   env?: Record<string, string>;
   /** Reuse the folders (and bus) of an earlier editor, e.g. to test a restart. */
   home?: TestHome;
+  /** The program to start instead of BINARY (a package that runs it). */
+  binary?: string;
 }
 
 /** A test's private HOME, XDG folders and session bus. */
@@ -263,7 +265,7 @@ export async function startEditor(options: EditorOptions = {}): Promise<Editor> 
     logLevel: 'silent',
     connectionRetryCount: 0,
     capabilities: {
-      'webkitgtk:browserOptions': { binary: BINARY, args: options.args ?? [] },
+      'webkitgtk:browserOptions': { binary: options.binary ?? BINARY, args: options.args ?? [] },
     } as WebdriverIO.Capabilities,
   });
   const editor = new Editor(browser, home, driver, options.home === undefined);

@@ -40,6 +40,8 @@ struct HttpTimeouts {
 struct HttpHead {
   long status = 0;
   std::string content_type;
+  /// The announced length of the body, or -1 when the answer does not say.
+  long long content_length = -1;
 };
 
 enum class HttpOutcome {

@@ -109,14 +109,18 @@ bool type_ok(const Json& v, ArgType type) {
                            {"locale", Field::String, false},
                            {"theme", Field::String, false}});
     case ArgType::Channel:
-      // The page sends the channel as {"__channel": <id>, "__page": <its load identity>}.
-      return v.is_object() && v.contains("__channel") && v["__channel"].is_number_unsigned() &&
-             v.contains("__page") && v["__page"].is_string();
+      return Dispatcher::is_channel(v);
   }
   return false;
 }
 
 }  // namespace
+
+// The page sends a channel as {"__channel": <id>, "__page": <its load identity>}.
+bool Dispatcher::is_channel(const Json& v) {
+  return v.is_object() && v.contains("__channel") && v["__channel"].is_number_unsigned() && v.contains("__page") &&
+         v["__page"].is_string();
+}
 
 void Dispatcher::add(CommandSpec spec) {
   auto name = spec.name;

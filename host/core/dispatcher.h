@@ -75,6 +75,8 @@ class Dispatcher {
   /// argument can be extracted. Checks arguments in declaration order and stops at
   /// the first that fails.
   static std::optional<std::string> check_arguments(const CommandSpec& spec, const Json& args);
+  /// Whether `v` is a response channel as the page sends one.
+  static bool is_channel(const Json& v);
 
   /// Checks the arguments and runs the handler on the calling thread. Exceptions
   /// from a handler become error strings: every call settles.

@@ -14,6 +14,7 @@
 #include "platform/desktop_appearance.h"
 #include "shell/platform_services.h"
 #include "shell/preview_windows.h"
+#include "shell/services/process_control.h"
 #include "shell/web_context.h"
 #include "shell/window_registry.h"
 #include "startup/find_markdown_file.h"
@@ -103,7 +104,9 @@ int run(int argc, char** argv) {
   g_autoptr(GtkApplication) app = gtk_application_new(kProgramId, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_set_application_name("Marlune");
   g_signal_connect(app, "command-line", G_CALLBACK(command_line_cb), nullptr);
-  return g_application_run(G_APPLICATION(app), argc, argv);
+  int status = g_application_run(G_APPLICATION(app), argc, argv);
+  restart_if_asked(argv);
+  return status;
 }
 
 }  // namespace marlune

@@ -73,6 +73,11 @@ void CommandBridge::add_shell_service(const std::string& name, ShellService serv
   shell_services_[name] = std::move(service);
 }
 
+void CommandBridge::add_shell_service(const std::string& name, const std::string& channel_arg,
+                                      ShellChannelService service) {
+  shell_channel_services_[name] = {channel_arg, std::move(service)};
+}
+
 void CommandBridge::handle(const std::string& message, const std::string& label,
                            std::function<void(std::string)> reply) {
   Json parsed = Json::parse(message, nullptr, false);
@@ -89,6 +94,19 @@ void CommandBridge::handle(const std::string& message, const std::string& label,
   }
 
   if (name.rfind("shell:", 0) == 0) {
+    if (auto streaming = shell_channel_services_.find(name.substr(6)); streaming != shell_channel_services_.end()) {
+      const auto& [channel_arg, service] = streaming->second;
+      const Json& given = args.is_object() && args.contains(channel_arg) ? args[channel_arg] : Json();
+      if (!Dispatcher::is_channel(given)) {
+        reply(Json{{"error", name.substr(6) + ": argument `" + channel_arg + "` must be a response channel"}}.dump());
+        return;
+      }
+      auto channel = std::make_shared<PageChannel>(label, given["__page"].get<std::string>(),
+                                                   given["__channel"].get<std::uint64_t>());
+      service(args, label, channel,
+              [reply, channel](Result<Json> result) { reply(answer_text(result, channel)); });
+      return;
+    }
     auto it = shell_services_.find(name.substr(6));
     if (it == shell_services_.end()) {
       reply(Json{{"error", "unknown shell service " + name.substr(6)}}.dump());

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <webkit2/webkit2.h>
@@ -19,6 +20,12 @@ namespace marlune {
 using ShellService = std::function<void(const Json& args, const std::string& window_label,
                                         std::function<void(Result<Json>)> reply)>;
 
+/// A shell service that streams messages to the page over the response channel it was given
+/// as its argument `channel_arg`; the answer comes after every message it sent.
+using ShellChannelService =
+    std::function<void(const Json& args, const std::string& window_label, std::shared_ptr<ResponseChannel> channel,
+                        std::function<void(Result<Json>)> reply)>;
+
 class CommandBridge {
  public:
   CommandBridge(Dispatcher dispatcher, AppState& state, EventSink& events);
@@ -27,6 +34,7 @@ class CommandBridge {
   void attach(WebKitUserContentManager* manager, WebKitWebView* view, const std::string& label);
 
   void add_shell_service(const std::string& name, ShellService service);
+  void add_shell_service(const std::string& name, const std::string& channel_arg, ShellChannelService service);
 
   /// Handles one posted message; `reply` receives the answer's JSON text on the main thread.
   void handle(const std::string& message, const std::string& label,
@@ -39,6 +47,7 @@ class CommandBridge {
   // Workers outlive the bridge: a task may still be running when the process ends.
   WorkerPool& workers_ = *new WorkerPool;
   std::map<std::string, ShellService> shell_services_;
+  std::map<std::string, std::pair<std::string, ShellChannelService>> shell_channel_services_;
 };
 
 }  // namespace marlune

@@ -10,6 +10,8 @@
 #include "shell/services/drop_simulation.h"
 #include "shell/services/file_drop.h"
 #include "shell/services/opener.h"
+#include "shell/services/process_control.h"
+#include "shell/services/updater.h"
 #include "shell/services/window_control.h"
 #include "platform/desktop_locale.h"
 #include "shell/web_context.h"
@@ -41,6 +43,8 @@ void register_platform_services(CommandBridge& bridge) {
   register_window_services(bridge);
   register_dialog_services(bridge);
   register_clipboard_services(bridge);
+  register_updater_services(bridge);
+  register_process_control_services(bridge);
   register_opener_services(bridge);
   register_autostart_services(bridge);
   register_file_drop_services(bridge);

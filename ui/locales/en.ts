@@ -614,4 +614,16 @@ export const en: LocaleTable = {
   'session.invalidBackup': 'Invalid session backup',
   'session.invalidDocument': 'Invalid session document',
   'session.invalidImage': 'Invalid session image',
+  // In-app updates: the updater's failures
+  'update.notConfigured': 'This build of Marlune has no update server configured.',
+  'update.addressInvalid': 'The update address is not a valid web address.',
+  'update.addressInsecure': 'The update address is not secure: updates are only fetched over HTTPS.',
+  'update.unreachable': 'Could not reach the update server.',
+  'update.timedOut': 'The update server stopped responding. The installed program was not changed.',
+  'update.manifestInvalid': 'The update server sent an invalid update description.',
+  'update.platformMissing': 'No update is published for this system.',
+  'update.downloadIncomplete': 'The update download was incomplete. The installed program was not changed.',
+  'update.signatureInvalid': "The update's signature is not valid. The installed program was not changed.",
+  'update.keyInvalid': 'The configured update key is not valid.',
+  'update.notFound': 'No update has been found yet. Check for updates first.',
 };

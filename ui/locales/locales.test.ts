@@ -36,7 +36,7 @@ const KEY_GROUPS: Record<string, string> = {
   editor: 'code.plainText, code.copy, code.copied, math.empty, mermaid.empty, mermaid.error, image.loadFailed, image.editHint, linkDefinition, footnote',
   visual: 'enlarge, copyImage, copyMarkdown, copyLatex, viewer, zoomOut, zoomIn, fit, nativeHint, hint, notReady, failed, loading, tooLarge',
   about: 'title, body, version, tech, github',
-  update: 'checking, latest, action, ready, unsupportedPackage, downloading, downloadingUnknown, installing, inProgress, installed',
+  update: 'checking, latest, action, ready, unsupportedPackage, downloading, downloadingUnknown, installing, inProgress, installed, notConfigured, addressInvalid, addressInsecure, unreachable, timedOut, manifestInvalid, platformMissing, downloadIncomplete, signatureInvalid, keyInvalid, notFound',
   win: 'minimize, maximize, restore, close',
 };
 

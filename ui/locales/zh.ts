@@ -594,6 +594,18 @@ export const zh = {
   'session.invalidBackup': '会话备份无效',
   'session.invalidDocument': '会话备份中的文档无效',
   'session.invalidImage': '会话备份中的图片无效',
+  // 应用内更新：更新程序的错误
+  'update.notConfigured': '此版本的 Marlune 没有配置更新服务器。',
+  'update.addressInvalid': '更新地址不是有效的网址。',
+  'update.addressInsecure': '更新地址不安全：只通过 HTTPS 获取更新。',
+  'update.unreachable': '无法连接更新服务器。',
+  'update.timedOut': '更新服务器没有响应，已安装的程序未被更改。',
+  'update.manifestInvalid': '更新服务器返回的更新信息无效。',
+  'update.platformMissing': '没有适用于此系统的更新。',
+  'update.downloadIncomplete': '更新下载不完整，已安装的程序未被更改。',
+  'update.signatureInvalid': '更新的签名无效，已安装的程序未被更改。',
+  'update.keyInvalid': '配置的更新公钥无效。',
+  'update.notFound': '尚未找到更新，请先检查更新。',
 } satisfies Record<string, string>;
 
 /** A key of the locale tables. */

@@ -15,6 +15,8 @@ const bridge = vi.hoisted(() => {
 vi.mock('./bridge', async (importOriginal) => ({ ...(await importOriginal<object>()), shell: bridge.shell, listen: bridge.listen }));
 
 import * as services from './platformServices';
+import { translate, type LocaleKey } from '../locales/translate';
+import { currentLanguage } from './settings/language';
 
 beforeEach(() => {
   bridge.shell.mockReset();
@@ -93,4 +95,24 @@ it('reads the clipboard image as PNG bytes, none as null', async () => {
 
 it('reads an empty clipboard as empty text', async () => {
   await expect(services.readClipboardText()).resolves.toBe('');
+});
+
+describe('updater failures', () => {
+  it.each<[string, () => Promise<unknown>, string, LocaleKey]>([
+    ['a check', () => services.checkForUpdate(1000), 'update_manifest_invalid', 'update.manifestInvalid'],
+    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_signature_invalid', 'update.signatureInvalid'],
+    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_timed_out', 'update.timedOut'],
+    ['an install', () => services.downloadAndInstallUpdate(() => undefined), 'update_download_incomplete', 'update.downloadIncomplete'],
+  ])('%s failing with %s is explained in the interface language', async (_case, run, code, key) => {
+    bridge.shell.mockRejectedValue(code);
+    const failure = await run().then(() => null, (f: unknown) => f);
+    expect(failure).toBeInstanceOf(Error);
+    expect((failure as Error).message).toBe(translate(currentLanguage(), key));
+    expect((failure as Error).message).not.toContain('update_');
+  });
+
+  it('leaves a system failure as the host said it', async () => {
+    bridge.shell.mockRejectedValue('cannot write the update: No space left on device (os error 28)');
+    await expect(services.downloadAndInstallUpdate(() => undefined)).rejects.toBe('cannot write the update: No space left on device (os error 28)');
+  });
 });

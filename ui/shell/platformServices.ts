@@ -6,6 +6,7 @@
  * names are kept in the two tables below.
  */
 import { Channel, hasHost, listen, shell } from './bridge';
+import { mapHostFailure } from './host/errors';
 
 /** The shell's service names. */
 export const SHELL_SERVICES = {
@@ -39,7 +40,6 @@ export const SHELL_SERVICES = {
   autostartIsEnabled: 'autostart_is_enabled',
   autostartEnable: 'autostart_enable',
   autostartDisable: 'autostart_disable',
-  // The updater is not in the shell yet; these three names are proposed for it.
   updaterCheck: 'updater_check',
   updaterDownloadAndInstall: 'updater_download_and_install',
   appRestart: 'app_restart',
@@ -305,12 +305,20 @@ export type UpdateProgressEvent =
 
 /** Asks for an update; null when there is none. */
 export async function checkForUpdate(timeoutMs: number): Promise<AvailableUpdate | null> {
-  return (await shell<AvailableUpdate | null>(SHELL_SERVICES.updaterCheck, { timeoutMs })) ?? null;
+  try {
+    return (await shell<AvailableUpdate | null>(SHELL_SERVICES.updaterCheck, { timeoutMs })) ?? null;
+  } catch (failure) {
+    throw mapHostFailure(failure);
+  }
 }
 
 /** Downloads and installs the update found last, reporting progress in order. */
 export async function downloadAndInstallUpdate(onEvent: (event: UpdateProgressEvent) => void): Promise<void> {
-  await shell(SHELL_SERVICES.updaterDownloadAndInstall, { onEvent: new Channel<UpdateProgressEvent>(onEvent) });
+  try {
+    await shell(SHELL_SERVICES.updaterDownloadAndInstall, { onEvent: new Channel<UpdateProgressEvent>(onEvent) });
+  } catch (failure) {
+    throw mapHostFailure(failure);
+  }
 }
 
 export async function restartApp(): Promise<void> {

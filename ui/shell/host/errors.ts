@@ -23,6 +23,19 @@ export const ERROR_CODE_KEYS = {
   file_changed: 'error.externalConflict',
   not_a_regular_file: 'error.notARegularFile',
   link_target_missing: 'error.linkTargetMissing',
+  // The updater's failures
+  update_not_configured: 'update.notConfigured',
+  update_address_invalid: 'update.addressInvalid',
+  update_address_insecure: 'update.addressInsecure',
+  update_unreachable: 'update.unreachable',
+  update_timed_out: 'update.timedOut',
+  update_manifest_invalid: 'update.manifestInvalid',
+  update_platform_missing: 'update.platformMissing',
+  update_download_incomplete: 'update.downloadIncomplete',
+  update_signature_invalid: 'update.signatureInvalid',
+  update_key_invalid: 'update.keyInvalid',
+  update_not_found: 'update.notFound',
+  update_unsupported_package: 'update.unsupportedPackage',
 } as const satisfies Record<string, LocaleKey>;
 
 export type HostErrorCode = keyof typeof ERROR_CODE_KEYS;

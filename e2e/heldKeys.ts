@@ -62,6 +62,8 @@ export async function holdKey(key: string, ms: number): Promise<KeySpan> {
 export interface ScrollRecord {
   scrolls: { at: number; top: number }[];
   keyupAt: number | null;
+  /** Key-downs the page received, repeats included. */
+  keydowns: number;
   clientHeight: number;
 }
 
@@ -69,9 +71,10 @@ export interface ScrollRecord {
 export async function recordScrolling(e: Editor): Promise<void> {
   await e.browser.execute(() => {
     const scroller = document.querySelector<HTMLElement>('.editor-panel:not([hidden]) .cm-scroller')!;
-    const record = { scrolls: [] as { at: number; top: number }[], keyupAt: null as number | null, clientHeight: scroller.clientHeight };
+    const record = { scrolls: [] as { at: number; top: number }[], keyupAt: null as number | null, keydowns: 0, clientHeight: scroller.clientHeight };
     (window as unknown as { __scrollRecord: typeof record }).__scrollRecord = record;
     scroller.addEventListener('scroll', () => record.scrolls.push({ at: Date.now(), top: scroller.scrollTop }));
+    document.addEventListener('keydown', () => record.keydowns++, { capture: true });
     document.addEventListener('keyup', () => (record.keyupAt ??= Date.now()), { capture: true, once: true });
   });
 }

@@ -158,16 +158,18 @@ describe('large documents', () => {
     await (await e.browser.$('.editor-panel:not([hidden]) .cm-content')).click();
 
     await recordScrolling(e);
-    const keys = await holdKey('Page_Down', 2500);
+    await holdKey('Page_Down', 2500);
     const record = await settledScrolling(e, 60000);
-    const span = keys.endedAt - keys.startedAt;
 
-    // The key moved the view page by page (more than one), and it came to rest within half
-    // the time the key was held: repeats that could not be drawn in time were dropped, not
-    // queued behind the release.
+    // The key moved the view page by page (more than one), and once the page saw the release
+    // the view moved at most the one page in flight: repeats that could not be drawn in time
+    // were dropped, not queued behind the release. How soon the release arrives depends on
+    // the machine's speed, which the Page Down benchmark measures.
     const last = record.scrolls.at(-1);
     expect(last?.top ?? 0).toBeGreaterThan(1.5 * record.clientHeight);
-    expect(record.keyupAt! - keys.endedAt).toBeLessThan(span / 2);
-    expect(last!.at - keys.endedAt).toBeLessThan(span / 2);
+    const atRelease = record.scrolls.filter((s) => s.at <= record.keyupAt!).at(-1)?.top ?? 0;
+    expect(last!.top - atRelease).toBeLessThanOrEqual(record.clientHeight * 1.05);
+    // Nor did every repeat move a page: those arriving before the next frame were dropped.
+    expect(last!.top / record.clientHeight).toBeLessThan(record.keydowns / 2);
   });
 });

@@ -20,6 +20,8 @@ Dispatcher make_command_table() {
 
   // Files and folders.
   add("list_dir", {str("path")}, Inline);
+  // Many folders at once (the tree's filter gathers a whole level), off the main loop.
+  add("list_dirs", {{"paths", ArgType::StringArray}}, Task);
   add("is_directory", {str("path")}, Inline);
   add("create_dir", {str("parentDir"), str("name")}, Inline);
   add("create_file", {str("parentDir"), str("name"), str("content")}, Inline);

@@ -52,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Dispatcher, KnowsExactlyTheHostCommands) {
   auto table = make_command_table();
-  EXPECT_EQ(table.names().size(), 39u);
+  EXPECT_EQ(table.names().size(), 40u);
   EXPECT_NE(table.find("unwatch_dir"), nullptr);
+  EXPECT_NE(table.find("list_dirs"), nullptr);
   EXPECT_EQ(table.find("unwatch_dirs"), nullptr);
   EXPECT_EQ(table.find("Read_text_file"), nullptr);
   EXPECT_EQ(table.find("read_text_file "), nullptr) << "names are exact";

@@ -76,6 +76,26 @@ TEST(ListDir, AnswersTheSystemTextForWhatIsNoListableFolder) {
   EXPECT_EQ(fs.run("list_dir", {{"path", dir.file("file")}}).error(), "Not a directory (os error 20)");
 }
 
+TEST(ListDirs, AnswersEachFolderInOrderAsListDirDoesAndNullForOneThatCannotBeListed) {
+  TempDir dir;
+  FsCommands fs;
+  stdfs::create_directories(dir.file("a/inner"));
+  stdfs::create_directories(dir.file("b"));
+  write_bytes(dir.file("a/z.md"), "");
+  write_bytes(dir.file("b/one.md"), "");
+  write_bytes(dir.file("file"), "");
+  const std::vector<std::string> paths = {dir.file("b"), dir.file("missing"), dir.file("a"), dir.file("file")};
+
+  auto result = fs.run("list_dirs", {{"paths", paths}});
+  ASSERT_TRUE(result.ok()) << result.error();
+  ASSERT_EQ(result.value().size(), 4u);
+  EXPECT_EQ(result.value()[0].dump(), fs.run("list_dir", {{"path", dir.file("b")}}).value().dump());
+  EXPECT_TRUE(result.value()[1].is_null());
+  EXPECT_EQ(listed_names(result.value()[2]), (std::vector<std::string>{"inner", "z.md"}));
+  EXPECT_TRUE(result.value()[3].is_null());
+  EXPECT_EQ(fs.table.find("list_dirs")->mode, RunMode::Task) << "listing many folders stays off the main loop";
+}
+
 TEST(UnicodeLower, LowerCasesFullyAndIgnoresTheLocale) {
   EXPECT_EQ(unicode_lower("ÀÉÎ ΣΑΣ İ"), "àéî σας i̇");
   EXPECT_EQ(unicode_lower("ABC"), "abc");

@@ -24,6 +24,12 @@ std::vector<std::string> strings(const Json& args, const char* name) {
   return args.at(name).get<std::vector<std::string>>();
 }
 
+Json listing_json(const std::vector<DirEntry>& entries) {
+  Json out = Json::array();
+  for (const auto& entry : entries) out.push_back(to_json(entry));
+  return out;
+}
+
 Result<Json> answer(Result<void> done) {
   if (!done) return error(done.error());
   return nothing();
@@ -44,8 +50,15 @@ void register_file_operations(Dispatcher& d) {
   d.set_handler("list_dir", [](const Json& args, CommandContext&) -> Result<Json> {
     auto entries = list_dir(str(args, "path"));
     if (!entries) return error(entries.error());
+    return listing_json(entries.value());
+  });
+  d.set_handler("list_dirs", [](const Json& args, CommandContext&) -> Result<Json> {
+    // One answer per path in order; a folder that cannot be listed answers null.
     Json out = Json::array();
-    for (const auto& entry : entries.value()) out.push_back(to_json(entry));
+    for (const auto& path : strings(args, "paths")) {
+      auto entries = list_dir(path);
+      out.push_back(entries ? listing_json(entries.value()) : Json(nullptr));
+    }
     return out;
   });
   d.set_handler("is_directory", [](const Json& args, CommandContext&) -> Result<Json> {

@@ -32,11 +32,13 @@ export interface ModalProps {
    * Returning true means the key was used; the default is prevented either way.
    */
   onEscape?: (event: KeyboardEvent) => boolean | void;
+  /** Shown at once, without the backdrop fading in. */
+  instant?: boolean;
   children?: ComponentChildren;
 }
 
 /** A modal dialog box on its backdrop. */
-export function Modal({ onCancel, class: className, labelledBy, onEscape, children }: ModalProps) {
+export function Modal({ onCancel, class: className, labelledBy, onEscape, instant, children }: ModalProps) {
   // The latest handlers, so the window listener is installed once per opening.
   const handlers = useRef({ onCancel, onEscape });
   handlers.current = { onCancel, onEscape };
@@ -77,7 +79,7 @@ export function Modal({ onCancel, class: className, labelledBy, onEscape, childr
 
   return (
     <div
-      class="modal-backdrop"
+      class={instant ? 'modal-backdrop modal-backdrop--instant' : 'modal-backdrop'}
       onMouseDown={(event) => {
         // Only a press on the backdrop itself: presses inside the dialog target the box or below.
         if (event.target === event.currentTarget) handlers.current.onCancel();

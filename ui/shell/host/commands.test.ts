@@ -80,6 +80,7 @@ describe('mapped failures', () => {
     ['remove_path', (c) => c.removePath('/a.md'), false],
     ['find_renamed_file', (c) => c.findRenamedFile('/a.md', 'unix:1:2'), false],
     ['list_dir', (c) => c.listDir('/d'), false],
+    ['list_dirs', (c) => c.listDirs(['/d', '/e']), false],
     ['save_session_backup', (c) => c.saveSessionBackup(null), false],
   ])('%s mapped: %s', async (command, run, isMapped) => {
     bridge.invoke.mockRejectedValue('file_exists');

@@ -109,6 +109,11 @@ export function listDir(path: string): Promise<DirEntry[]> {
   return call<DirEntry[]>('list_dir', { path });
 }
 
+/** The entries of each folder in order (off the host's main loop); null for a folder that cannot be listed. */
+export function listDirs(paths: readonly string[]): Promise<(DirEntry[] | null)[]> {
+  return call<(DirEntry[] | null)[]>('list_dirs', { paths });
+}
+
 /** Whether `path` is a folder (false on any error). */
 export function isDirectory(path: string): Promise<boolean> {
   return call<boolean>('is_directory', { path });

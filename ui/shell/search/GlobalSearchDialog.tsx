@@ -25,6 +25,13 @@ export interface GlobalSearchDialogProps {
   onClose: () => void;
 }
 
+/**
+ * Hits past the first page change little on screen (the pager's count, or a later page being
+ * read): they are shown a few times a second rather than at every frame, so a long search
+ * leaves most frames with nothing to draw.
+ */
+const LATER_HITS_MS = 200;
+
 const EMPTY_VIEW: SearchView = { hits: [], revision: 0, searching: false, invalid: false, finished: false, files: 0 };
 
 function HitSnippet({ hit }: { hit: SearchHit }) {
@@ -45,7 +52,12 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
   const [view, setView] = useState<SearchView>(EMPTY_VIEW);
   const input = useDialogFocus();
   const runner = useMemo(
-    () => createSearchRunner({ ...engine, onChange: setView, nextFrame: (callback) => requestAnimationFrame(callback) }),
+    () =>
+      createSearchRunner({
+        ...engine,
+        onChange: setView,
+        nextFrame: (callback) => setTimeout(() => requestAnimationFrame(callback), LATER_HITS_MS),
+      }),
     [],
   );
   const hits = view.hits;
@@ -119,7 +131,7 @@ export function GlobalSearchDialog({ folders, engine, onOpenHit, onOpenFolder, o
   else if (view.finished && hits.length === 0) message = t('globalSearch.noResults');
 
   return (
-    <Modal class="search-dialog global-search" onCancel={onClose}>
+    <Modal class="search-dialog global-search" onCancel={onClose} instant>
       <div class="global-search__body" onKeyDown={onKeyDown}>
         <SearchBar
           inputRef={input}

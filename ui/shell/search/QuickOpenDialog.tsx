@@ -54,7 +54,7 @@ export function QuickOpenDialog({ folders, recent, activePath, candidates, onOpe
 
   const searching = files === null;
   return (
-    <Modal class="search-dialog quick-open" onCancel={onClose}>
+    <Modal class="search-dialog quick-open" onCancel={onClose} instant>
       <SearchBar
         inputRef={input}
         value={query}

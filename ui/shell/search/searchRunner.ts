@@ -42,9 +42,9 @@ export interface SearchRunnerDeps {
   onChange(view: SearchView): void;
   delayMs?: number;
   /**
-   * Runs a callback before the next paint (the page's `requestAnimationFrame`). With it the
-   * hits of batches that arrive between two frames, once the first page is full, are shown
-   * together, once; without it every batch is shown as it arrives.
+   * Runs a callback before a coming paint (the page's `requestAnimationFrame`, perhaps after a
+   * pause). With it the hits of batches that arrive until then, once the first page is full,
+   * are shown together, once; without it every batch is shown as it arrives.
    */
   nextFrame?: (callback: () => void) => void;
 }

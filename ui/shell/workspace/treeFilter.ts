@@ -16,17 +16,27 @@ export interface Candidates {
   listings: Map<string, DirEntry[]>;
 }
 
-/** Lists every folder below `root` breadth first; unreadable folders count as empty. */
-export async function gatherCandidates(root: string, listDir: (path: string) => Promise<DirEntry[]>): Promise<Candidates> {
+/**
+ * Lists many folders at once, answering each folder's entries in order, or null for a
+ * folder that cannot be listed.
+ */
+export type ListFolders = (paths: string[]) => Promise<(DirEntry[] | null)[]>;
+
+/**
+ * Lists every folder below `root` breadth first, a whole level in one request to the host;
+ * unreadable folders count as empty.
+ */
+export async function gatherCandidates(root: string, listFolders: ListFolders): Promise<Candidates> {
   const files: string[] = [];
   const listings = new Map<string, DirEntry[]>();
   let level = [root];
   while (level.length > 0) {
-    const listed = await Promise.all(level.map((folder) => listDir(folder).catch(() => [] as DirEntry[])));
+    const listed = await listFolders(level).catch(() => [] as (DirEntry[] | null)[]);
     const next: string[] = [];
     level.forEach((folder, i) => {
-      listings.set(folder, listed[i]);
-      for (const entry of listed[i]) {
+      const entries = listed[i] ?? [];
+      listings.set(folder, entries);
+      for (const entry of entries) {
         if (entry.is_dir) {
           if (!entry.name.startsWith('.')) next.push(entry.path);
         } else if (isMarkdownName(entry.name)) files.push(entry.path);
@@ -38,13 +48,13 @@ export async function gatherCandidates(root: string, listDir: (path: string) => 
 }
 
 /** A cache of candidate lists per root, each kept `CANDIDATE_CACHE_MS`. */
-export function createCandidateCache(listDir: (path: string) => Promise<DirEntry[]>, now: () => number = Date.now) {
+export function createCandidateCache(listFolders: ListFolders, now: () => number = Date.now) {
   const cache = new Map<string, { at: number; list: Promise<Candidates> }>();
   return {
     get(root: string): Promise<Candidates> {
       const hit = cache.get(root);
       if (hit && now() - hit.at < CANDIDATE_CACHE_MS) return hit.list;
-      const list = gatherCandidates(root, listDir);
+      const list = gatherCandidates(root, listFolders);
       cache.set(root, { at: now(), list });
       return list;
     },

@@ -42,10 +42,26 @@ describe('tree rows', () => {
   });
 
   it('filters on the path below the root, showing the way to kept files', async () => {
-    const candidates = await gatherCandidates('/ws', async (p) => listings.get(p) ?? []);
+    const requests: string[][] = [];
+    const candidates = await gatherCandidates('/ws', async (paths) => {
+      requests.push(paths);
+      return paths.map((p) => listings.get(p) ?? null);
+    });
     expect(candidates.files).toEqual(['/ws/top.md', '/ws/a/one.md', '/ws/a/b/deep.markdown', '/ws/a/b/Other.md']);
+    expect(requests).toEqual([['/ws'], ['/ws/a'], ['/ws/a/b']]);
     const result = filterCandidates('/ws', candidates.files, ' B/O ');
     expect(shown(treeRows(view([]), null, result))).toEqual(['root:ws', '  folder:a', '    folder:b', '      file:Other.md']);
+  });
+
+  it('gathers past a folder that cannot be listed, or a level whose request fails, as if they were empty', async () => {
+    const unreadable = await gatherCandidates('/ws', async (paths) => paths.map((p) => (p === '/ws/a' ? null : (listings.get(p) ?? null))));
+    expect(unreadable.files).toEqual(['/ws/top.md']);
+    expect(unreadable.listings.get('/ws/a')).toEqual([]);
+    const failing = await gatherCandidates('/ws', async (paths) => {
+      if (paths[0] === '/ws/a') throw new Error('bridge gone');
+      return paths.map((p) => listings.get(p) ?? null);
+    });
+    expect(failing.files).toEqual(['/ws/top.md']);
   });
 
   it('highlights every occurrence of the filter in any case', () => {

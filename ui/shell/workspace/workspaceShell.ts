@@ -7,7 +7,7 @@ import { pendingImages } from '../assets';
 import { documentActions, documentLoadListeners, documentStore } from '../documents/documentShell';
 import { toastNotices } from '../documents/notices';
 import { dialogs } from '../frame/dialogService';
-import { createDir, createFile, isDirectory, listDir, removePath, renamePath, unwatchDir, watchDirs } from '../host/commands';
+import { createDir, createFile, isDirectory, listDir, listDirs, removePath, renamePath, unwatchDir, watchDirs } from '../host/commands';
 import { endableSubscription, onDirChanged } from '../host/events';
 import { onFileDrag, openFoldersDialog, windowScaleFactor } from '../platformServices';
 import { settings } from '../settings/settingsTable';
@@ -63,7 +63,7 @@ export function treeHolding(path: string): RootTree | undefined {
   return [...rootTrees.values()].find((tree) => isInside(path, tree.root));
 }
 
-export const candidateCache = createCandidateCache(listDir);
+export const candidateCache = createCandidateCache((paths) => listDirs(paths));
 
 function localDate(now = new Date()): string {
   const pad = (n: number) => String(n).padStart(2, '0');

@@ -14,7 +14,7 @@
 import MarkdownIt from 'markdown-it';
 import { EditMap } from 'micromark-util-edit-map';
 import type { Event } from 'micromark-util-types';
-import { createExportProcessor } from '../../ui/render/exportProcessor';
+import { convertToBodyHtml } from '../../ui/render/exportProcessor';
 import { markdownToBodyHtml } from '../../ui/render/markdownPipeline';
 import { generateDocument } from './corpus';
 import { median } from '../median';
@@ -52,7 +52,7 @@ const installedConsume = EditMap.prototype.consume;
 async function unpatchedChain(text: string): Promise<string> {
   EditMap.prototype.consume = releasedConsume;
   try {
-    return String(await createExportProcessor().process(text));
+    return await convertToBodyHtml(text);
   } finally {
     EditMap.prototype.consume = installedConsume;
   }

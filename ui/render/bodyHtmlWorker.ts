@@ -3,7 +3,7 @@
  * the page must stay responsive meanwhile. Diagrams are drawn in the page afterwards
  * (Mermaid needs its DOM).
  */
-import { createExportProcessor } from './exportProcessor';
+import { convertToBodyHtml } from './exportProcessor';
 import type { BodyHtmlReply, BodyHtmlRequest } from './bodyHtmlMessages';
 
 const scope = self as unknown as {
@@ -13,8 +13,7 @@ const scope = self as unknown as {
 
 scope.onmessage = async ({ data: { id, markdown } }) => {
   try {
-    const file = await createExportProcessor().process(markdown);
-    scope.postMessage({ id, html: String(file) });
+    scope.postMessage({ id, html: await convertToBodyHtml(markdown) });
   } catch (failure) {
     scope.postMessage({ id, error: failure instanceof Error ? failure.message : String(failure) });
   }

@@ -4,12 +4,12 @@
  * re-render of raw `details` blocks; loaded on first use only.
  */
 import { createBackgroundChain } from './backgroundChain';
-import { createExportProcessor } from './exportProcessor';
+import { convertToBodyHtml, createExportProcessor } from './exportProcessor';
 import { renderMermaidBlocks } from './mermaidBlocks';
 
 export { createExportProcessor };
 
-const chain = createBackgroundChain(async (markdown) => String(await createExportProcessor().process(markdown)));
+const chain = createBackgroundChain(convertToBodyHtml);
 
 /** Where the chain runs in this page: not yet started, in the background worker, or in the page. */
 export const markdownChainState = () => chain.state();

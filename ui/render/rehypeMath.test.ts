@@ -2,7 +2,10 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import katex from 'katex';
 import { describe, expect, it } from 'vitest';
-import { convertToBodyHtml } from './exportProcessor';
+import type { Element, Root } from 'hast';
+import { VFile } from 'vfile';
+import { convertToBodyHtml, createExportProcessor } from './exportProcessor';
+import { rehypeMath } from './rehypeMath';
 import { elementsOf, normaliseHtml, parseFragment } from './testing/html';
 
 // The style sheet the export embeds: KaTeX's own, from the program's KaTeX.
@@ -41,5 +44,32 @@ describe('typeset math', () => {
     ['an unbalanced brace', '$$\n\\frac{1}{2\n$$', 'class="katex-error"'],
   ])('shows %s as KaTeX shows errors, without failing the conversion', async (_name, markdown, mark) => {
     expect(await convertToBodyHtml(markdown)).toContain(mark);
+  });
+});
+
+describe('formulas typeset before', () => {
+  const inlineMath = (tex: string): Root => ({
+    type: 'root',
+    children: [{ type: 'element', tagName: 'code', properties: { className: ['math-inline'] }, children: [{ type: 'text', value: tex }] }],
+  });
+
+  it('give each use its own markup, unchanged by what was done to an earlier one', async () => {
+    const first = inlineMath('a^2 + b^2');
+    rehypeMath()(first, new VFile());
+    const expected = structuredClone(first);
+    (first.children[0] as Element).properties.className = ['changed'];
+    (first.children[0] as Element).children.length = 0;
+    const second = inlineMath('a^2 + b^2');
+    rehypeMath()(second, new VFile());
+    expect(second).toEqual(expected);
+  });
+
+  it('report an error at every use', async () => {
+    const markdown = 'One $\\frac{1}{2$ and again $\\frac{1}{2$.';
+    const file = await createExportProcessor(markdown).process(markdown);
+    expect(file.messages.map((message) => message.reason)).toEqual([
+      'Could not render math with KaTeX',
+      'Could not render math with KaTeX',
+    ]);
   });
 });

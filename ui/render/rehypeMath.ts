@@ -20,10 +20,22 @@ function classesOf(element: Element): readonly unknown[] {
   return Array.isArray(className) ? className : [];
 }
 
+// Formulas recur (a document repeats its symbols), and typesetting is a large part of a
+// conversion: the markup of formulas KaTeX accepted is kept, by mode and source, for the
+// life of the page or worker. Each use gets its own copy of the nodes.
+const typesetFormulas = new Map<string, ElementContent[]>();
+const TYPESET_FORMULAS_KEPT = 5000;
+
 /** KaTeX's markup for `tex`; with an error, KaTeX's lenient rendering or an error span. */
 function typeset(tex: string, displayMode: boolean, report: (cause: Error) => void): ElementContent[] {
+  const key = `${displayMode ? 'display' : 'inline'}:${tex}`;
+  const known = typesetFormulas.get(key);
+  if (known) return structuredClone(known);
   try {
-    return fragment(katex.renderToString(tex, { displayMode, throwOnError: true }));
+    const markup = fragment(katex.renderToString(tex, { displayMode, throwOnError: true }));
+    if (typesetFormulas.size >= TYPESET_FORMULAS_KEPT) typesetFormulas.clear();
+    typesetFormulas.set(key, structuredClone(markup));
+    return markup;
   } catch (error) {
     const cause = error as Error;
     report(cause);

@@ -5,16 +5,37 @@
  * ratio of each size to the one before. markdown-it on the same inputs is the
  * baseline measured in the same run.
  *
- * BENCH_UNPATCHED=1 adds the chain with micromark's event-list edits done as
- * released (the whole list copied at every edit) for the before/after figure;
- * it is slow (minutes on the list-heavy case), so it runs once per input.
+ * BENCH_BEFORE=1 adds the chain as it was before it was made linear, for the
+ * before/after figure in one run: micromark's event-list edits done as released
+ * (the whole list copied at every edit) and every formula typeset afresh by
+ * rehype-katex. It is slow (minutes on the list-heavy case), so it runs once
+ * per input.
+ *
+ * Besides the wall-clock time, each figure gives the CPU time of this process:
+ * on a machine shared with other work it is the steadier of the two.
  *
  *   npm run bench:render-scaling     (BENCH_RUNS overrides the default of 3)
  */
 import MarkdownIt from 'markdown-it';
 import { EditMap } from 'micromark-util-edit-map';
 import type { Event } from 'micromark-util-types';
-import { convertToBodyHtml } from '../../ui/render/exportProcessor';
+import type { LanguageFn } from 'highlight.js';
+import rehypeHighlight from 'rehype-highlight';
+import rehypeKatex from 'rehype-katex';
+import rehypeRaw from 'rehype-raw';
+import rehypeSanitize from 'rehype-sanitize';
+import rehypeStringify from 'rehype-stringify';
+import remarkFrontmatter from 'remark-frontmatter';
+import remarkGfm from 'remark-gfm';
+import remarkMath from 'remark-math';
+import remarkParse from 'remark-parse';
+import remarkRehype from 'remark-rehype';
+import { unified } from 'unified';
+import { CODE_LANGUAGE_ALIASES, CODE_LANGUAGES } from '../../ui/render/codeLanguages';
+import { exportSanitizeSchema } from '../../ui/render/exportSanitizeSchema';
+import { ANY_FRONT_MATTER } from '../../ui/render/frontMatterSyntax';
+import { rehypeFootnoteIds } from '../../ui/render/rehypeFootnoteIds';
+import { rehypeMark } from '../../ui/render/rehypeMark';
 import { markdownToBodyHtml } from '../../ui/render/markdownPipeline';
 import { generateDocument } from './corpus';
 import { median } from '../median';
@@ -49,10 +70,27 @@ function releasedConsume(this: EditMap, events: Event[]): undefined {
 
 const installedConsume = EditMap.prototype.consume;
 
-async function unpatchedChain(text: string): Promise<string> {
+/** The chain before: the same steps, with rehype-katex, on the edits as released. */
+async function chainBefore(text: string): Promise<string> {
   EditMap.prototype.consume = releasedConsume;
   try {
-    return await convertToBodyHtml(text);
+    const processor = unified()
+      .use(remarkParse)
+      .use(remarkFrontmatter, ANY_FRONT_MATTER)
+      .use(remarkGfm)
+      .use(remarkMath)
+      .use(remarkRehype, { allowDangerousHtml: true })
+      .use(rehypeRaw)
+      .use(rehypeSanitize, exportSanitizeSchema)
+      .use(rehypeFootnoteIds)
+      .use(rehypeMark)
+      .use(rehypeKatex)
+      .use(rehypeHighlight, {
+        languages: CODE_LANGUAGES as Record<string, LanguageFn>,
+        aliases: CODE_LANGUAGE_ALIASES as Record<string, readonly string[]>,
+      })
+      .use(rehypeStringify);
+    return String(await processor.process(text));
   } finally {
     EditMap.prototype.consume = installedConsume;
   }
@@ -69,35 +107,48 @@ const inputs: Array<[string, string]> = [
   ['lists 300 KB', 'para\n\n- a\n- b\n\n'.repeat(20_000)],
 ];
 
-async function timeOf(run: () => Promise<unknown> | unknown, runs: number): Promise<number> {
-  const times: number[] = [];
+interface Timing {
+  /** Median wall-clock milliseconds. */
+  wall: number;
+  /** Median CPU milliseconds of this process (user and system). */
+  cpu: number;
+}
+
+async function timeOf(run: () => Promise<unknown> | unknown, runs: number): Promise<Timing> {
+  const walls: number[] = [];
+  const cpus: number[] = [];
   for (let round = 0; round < runs; round += 1) {
     const start = performance.now();
+    const cpuStart = process.cpuUsage();
     await run();
-    times.push(performance.now() - start);
+    const cpu = process.cpuUsage(cpuStart);
+    walls.push(performance.now() - start);
+    cpus.push((cpu.user + cpu.system) / 1000);
   }
-  return median(times);
+  return { wall: median(walls), cpu: median(cpus) };
 }
+
+const ms = ({ wall, cpu }: Timing) => `${wall.toFixed(0).padStart(7)} ms (cpu ${cpu.toFixed(0).padStart(7)})`;
 
 const load = () => loadavg().map((value) => value.toFixed(1)).join(' ');
 console.log(`${RUNS} runs each (medians); load average at start ${load()}`);
 // Warm-up, so grammar compilation and JIT do not land in the first figure.
 await markdownToBodyHtml(corpusSlice(64 * KB));
 
-let previous: { bytes: number; ms: number } | undefined;
+let previous: { bytes: number; cpu: number } | undefined;
 for (const [name, text] of inputs) {
   const ours = await timeOf(() => markdownToBodyHtml(text), RUNS);
   const reference = await timeOf(() => markdownIt.render(text), RUNS);
-  const before = process.env.BENCH_UNPATCHED ? await timeOf(() => unpatchedChain(text), 1) : undefined;
+  const before = process.env.BENCH_BEFORE ? await timeOf(() => chainBefore(text), 1) : undefined;
   const growth =
     previous && name.startsWith('corpus')
-      ? `  growth ×${(ours / previous.ms).toFixed(2)} for ×${(text.length / previous.bytes).toFixed(2)} size`
+      ? `  cpu growth ×${(ours.cpu / previous.cpu).toFixed(2)} for ×${(text.length / previous.bytes).toFixed(2)} size`
       : '';
   console.log(
-    `${name.padEnd(14)} markdownToBodyHtml ${ours.toFixed(0).padStart(7)} ms  ${(text.length / MB / (ours / 1000)).toFixed(2)} MB/s` +
-      `  markdown-it ${reference.toFixed(0).padStart(5)} ms (ratio ${(ours / reference).toFixed(1)})` +
-      (before === undefined ? '' : `  unpatched ${before.toFixed(0)} ms (×${(before / ours).toFixed(1)})`) +
+    `${name.padEnd(14)} markdownToBodyHtml ${ms(ours)}  ${(text.length / MB / (ours.cpu / 1000)).toFixed(2)} MB/cpu-s` +
+      `  markdown-it ${ms(reference)} (cpu ratio ${(ours.cpu / reference.cpu).toFixed(1)})` +
+      (before === undefined ? '' : `  before ${ms(before)} (cpu ×${(before.cpu / ours.cpu).toFixed(1)})`) +
       `${growth}  [load ${load()}]`,
   );
-  if (name.startsWith('corpus')) previous = { bytes: text.length, ms: ours };
+  if (name.startsWith('corpus')) previous = { bytes: text.length, cpu: ours.cpu };
 }

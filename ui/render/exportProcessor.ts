@@ -8,7 +8,7 @@ import rehypeHighlight from 'rehype-highlight';
 import rehypeRaw from 'rehype-raw';
 import rehypeSanitize from 'rehype-sanitize';
 import rehypeStringify from 'rehype-stringify';
-import remarkFrontmatter from 'remark-frontmatter';
+import remarkFrontmatter, { type Options as FrontmatterOptions } from 'remark-frontmatter';
 import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import remarkParse from 'remark-parse';
@@ -36,7 +36,10 @@ const HIGHLIGHT_OPTIONS = {
  * that document can hold (see `frontMatterFences`).
  */
 export function createExportProcessor(markdown?: string) {
-  const frontMatter = markdown === undefined ? ANY_FRONT_MATTER : frontMatterFences(markdown);
+  return processorWith(markdown === undefined ? ANY_FRONT_MATTER : frontMatterFences(markdown));
+}
+
+function processorWith(frontMatter: FrontmatterOptions | null) {
   return unified()
     .use(remarkParse)
     .use(frontMatter ? [[remarkFrontmatter, frontMatter]] : [])
@@ -52,7 +55,25 @@ export function createExportProcessor(markdown?: string) {
     .use(rehypeStringify);
 }
 
+type ExportProcessor = ReturnType<typeof processorWith>;
+const sharedProcessors = new Map<FrontmatterOptions | null, ExportProcessor>();
+
+/**
+ * A processor for `markdown`, made once and shared by every conversion that needs the
+ * same front-matter fences (there are four): making one costs more than converting a
+ * short piece of a document.
+ */
+export function exportProcessorFor(markdown: string): ExportProcessor {
+  const frontMatter = frontMatterFences(markdown);
+  let processor = sharedProcessors.get(frontMatter);
+  if (!processor) {
+    processor = processorWith(frontMatter).freeze();
+    sharedProcessors.set(frontMatter, processor);
+  }
+  return processor;
+}
+
 /** The sanitised body HTML of `markdown` (diagrams not yet drawn). */
 export async function convertToBodyHtml(markdown: string): Promise<string> {
-  return String(await createExportProcessor(markdown).process(markdown));
+  return String(await exportProcessorFor(markdown).process(markdown));
 }

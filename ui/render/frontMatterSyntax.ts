@@ -22,22 +22,35 @@ const OPENING = /^\uFEFF?---[ \t]*(?:\r\n|\r|\n)/;
 const LINE = /([^\r\n]*)(?:\r\n|\r|\n|$)/y;
 const CLOSING = /^(---|\.\.\.)[ \t]*$/;
 
+/** Where the front matter of `markdown` ends (after its closing fence line), with the fence that closed it. */
+function closedFrontMatter(markdown: string): { end: number; fence: string } | null | undefined {
+  const opening = OPENING.exec(markdown);
+  if (!opening) return undefined;
+  let dots: { end: number; fence: string } | null = null;
+  for (let at = opening[0].length; at < markdown.length; ) {
+    LINE.lastIndex = at;
+    const line = LINE.exec(markdown)!;
+    at += line[0].length;
+    const fence = CLOSING.exec(line[1])?.[1];
+    if (fence === '---') return { end: at, fence };
+    if (fence === '...' && !dots) dots = { end: at, fence };
+  }
+  return dots;
+}
+
 /**
  * The front-matter option for `markdown`: only the fence that closes its front matter;
  * both when it opens with none (nothing to find); null, for no front matter at all,
  * when it opens one that never closes.
  */
 export function frontMatterFences(markdown: string): FrontmatterOptions | null {
-  const opening = OPENING.exec(markdown);
-  if (!opening) return ANY_FRONT_MATTER;
-  let closedByDots = false;
-  for (let at = opening[0].length; at < markdown.length; ) {
-    LINE.lastIndex = at;
-    const line = LINE.exec(markdown)!;
-    const fence = CLOSING.exec(line[1])?.[1];
-    if (fence === '---') return DASHES;
-    if (fence === '...') closedByDots = true;
-    at += line[0].length;
-  }
-  return closedByDots ? DASHES_THEN_DOTS : null;
+  const closed = closedFrontMatter(markdown);
+  if (closed === undefined) return ANY_FRONT_MATTER;
+  if (closed === null) return null;
+  return closed.fence === '---' ? DASHES : DASHES_THEN_DOTS;
+}
+
+/** The offset just after the front matter of `markdown`, 0 without one. */
+export function frontMatterEnd(markdown: string): number {
+  return closedFrontMatter(markdown)?.end ?? 0;
 }

@@ -45,10 +45,7 @@ export function proposedCuts(markdown: string): number[] {
     LINE.lastIndex = at;
     const [whole, line] = LINE.exec(markdown)!;
     if (fence !== undefined) {
-      const close = FENCE_OPEN.exec(line);
-      if (close && close[1][0] === fence[0] && close[1].length >= fence.length && BLANK.test(line.slice(close[0].length))) {
-        fence = undefined;
-      }
+      if (closesFence(line, fence)) fence = undefined;
     } else if (htmlEnd) {
       if (htmlEnd.test(line)) htmlEnd = undefined;
     } else {

@@ -1,8 +1,10 @@
 /**
- * How the Markdown chain grows with the document: `markdownToBodyHtml` on
- * slices of the generated corpus (256 KB, 1 MB, 2 MB, 4 MB; 10 MB with
- * BENCH_10MB=1) and on 300 KB of nothing but short lists, with the growth
- * ratio of each size to the one before. markdown-it on the same inputs is the
+ * How the Markdown chain grows with the document: the conversion behind
+ * `markdownToBodyHtml` (in pieces, with nothing kept from before) on slices of
+ * the generated corpus (256 KB, 1 MB, 2 MB, 4 MB; 10 MB with BENCH_10MB=1) and
+ * on 300 KB of nothing but short lists, with the growth ratio of each size to
+ * the one before; then the same document again after a one-word edit, which
+ * converts only the piece it touched. markdown-it on the same inputs is the
  * baseline measured in the same run.
  *
  * BENCH_BEFORE=1 adds the chain as it was before it was made linear, for the
@@ -17,8 +19,11 @@
  *   npm run bench:render-scaling     (BENCH_RUNS overrides the default of 3)
  */
 import MarkdownIt from 'markdown-it';
-import { EditMap } from 'micromark-util-edit-map';
+import type { EditMap } from 'micromark-util-edit-map';
 import type { Event } from 'micromark-util-types';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import type { LanguageFn } from 'highlight.js';
 import rehypeHighlight from 'rehype-highlight';
 import rehypeKatex from 'rehype-katex';
@@ -37,6 +42,7 @@ import { ANY_FRONT_MATTER } from '../../ui/render/frontMatterSyntax';
 import { rehypeFootnoteIds } from '../../ui/render/rehypeFootnoteIds';
 import { rehypeMark } from '../../ui/render/rehypeMark';
 import { markdownToBodyHtml } from '../../ui/render/markdownPipeline';
+import { createPiecewiseConverter } from '../../ui/render/piecewiseConversion';
 import { generateDocument } from './corpus';
 import { median } from '../median';
 import { loadavg } from 'node:os';
@@ -68,11 +74,20 @@ function releasedConsume(this: EditMap, events: Event[]): undefined {
   (this as unknown as { index: Map<number, unknown> }).index.clear();
 }
 
-const installedConsume = EditMap.prototype.consume;
+// Both builds of the package, by file: the chain's micromark loads one, a bare import
+// here may resolve to the other.
+const PACKAGE = 'micromark-util-edit-map';
+const entry = createRequire(import.meta.url).resolve(PACKAGE);
+const packageDir = entry.slice(0, entry.lastIndexOf(PACKAGE) + PACKAGE.length);
+const editMaps: Array<typeof EditMap> = [];
+for (const file of ['index.js', 'dev/index.js']) {
+  editMaps.push(((await import(/* @vite-ignore */ pathToFileURL(join(packageDir, file)).href)) as { EditMap: typeof EditMap }).EditMap);
+}
+const installedConsumes = editMaps.map((editMap) => editMap.prototype.consume);
 
 /** The chain before: the same steps, with rehype-katex, on the edits as released. */
 async function chainBefore(text: string): Promise<string> {
-  EditMap.prototype.consume = releasedConsume;
+  for (const editMap of editMaps) editMap.prototype.consume = releasedConsume;
   try {
     const processor = unified()
       .use(remarkParse)
@@ -92,7 +107,9 @@ async function chainBefore(text: string): Promise<string> {
       .use(rehypeStringify);
     return String(await processor.process(text));
   } finally {
-    EditMap.prototype.consume = installedConsume;
+    editMaps.forEach((editMap, index) => {
+      editMap.prototype.consume = installedConsumes[index];
+    });
   }
 }
 
@@ -137,7 +154,10 @@ await markdownToBodyHtml(corpusSlice(64 * KB));
 
 let previous: { bytes: number; cpu: number } | undefined;
 for (const [name, text] of inputs) {
-  const ours = await timeOf(() => markdownToBodyHtml(text), RUNS);
+  const ours = await timeOf(() => createPiecewiseConverter().convert(text), RUNS);
+  const converter = createPiecewiseConverter();
+  await converter.convert(text);
+  const afterEdit = await timeOf(() => converter.convert(text.replace(/a\b/, 'a edited')), 1);
   const reference = await timeOf(() => markdownIt.render(text), RUNS);
   const before = process.env.BENCH_BEFORE ? await timeOf(() => chainBefore(text), 1) : undefined;
   const growth =
@@ -145,8 +165,9 @@ for (const [name, text] of inputs) {
       ? `  cpu growth ×${(ours.cpu / previous.cpu).toFixed(2)} for ×${(text.length / previous.bytes).toFixed(2)} size`
       : '';
   console.log(
-    `${name.padEnd(14)} markdownToBodyHtml ${ms(ours)}  ${(text.length / MB / (ours.cpu / 1000)).toFixed(2)} MB/cpu-s` +
+    `${name.padEnd(14)} ours ${ms(ours)}  ${(text.length / MB / (ours.cpu / 1000)).toFixed(2)} MB/cpu-s` +
       `  markdown-it ${ms(reference)} (cpu ratio ${(ours.cpu / reference.cpu).toFixed(1)})` +
+      `  after an edit ${ms(afterEdit)}` +
       (before === undefined ? '' : `  before ${ms(before)} (cpu ×${(before.cpu / ours.cpu).toFixed(1)})`) +
       `${growth}  [load ${load()}]`,
   );

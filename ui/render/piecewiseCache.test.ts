@@ -23,12 +23,15 @@ vi.mock('./exportProcessor', async (importOriginal) => {
 const { convertToBodyHtml } = await import('./exportProcessor');
 const { createPiecewiseConverter } = await import('./piecewiseConversion');
 
+// Cut wherever the document allows: the most cuts put to the test.
+const FINEST = { pieceChars: 0 };
+
 const paragraphs = Array.from({ length: 40 }, (_, index) => `Paragraph ${index} with $x_${index}$ and *text*.`);
 const document = paragraphs.join('\n\n');
 
 describe('the pieces kept', () => {
   it('let a conversion after an edit convert only the piece it touched', async () => {
-    const converter = createPiecewiseConverter();
+    const converter = createPiecewiseConverter(FINEST);
     await converter.convert(document);
     const edited = document.replace('Paragraph 17 with', 'Paragraph 17, edited, with');
     made.parses = 0;
@@ -40,7 +43,7 @@ describe('the pieces kept', () => {
   });
 
   it('are let go, oldest first, beyond their limit', async () => {
-    const converter = createPiecewiseConverter(2000);
+    const converter = createPiecewiseConverter({ ...FINEST, keptChars: 2000 });
     await converter.convert(document);
     made.parses = 0;
     expect(await converter.convert(document)).toBe(await convertToBodyHtml(document));

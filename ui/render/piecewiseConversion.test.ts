@@ -10,13 +10,15 @@ import { proposedCuts } from './markdownPieces';
 import { createPiecewiseConverter } from './piecewiseConversion';
 import { randomDocuments } from './testing/markdownGrammar';
 
+// Cut wherever the document allows: the most cuts put to the test.
+const FINEST = { pieceChars: 0 };
 const TAB_MARKER = /→/g;
 // Hundreds of conversions each way, on a machine that may be shared.
 const BULK_TIMEOUT = 180_000;
 const examples = commonmark.tests.map((example) => example.markdown.replace(TAB_MARKER, '\t'));
 
 async function expectSameAsWhole(markdown: string): Promise<void> {
-  const pieces = await createPiecewiseConverter().convert(markdown);
+  const pieces = await createPiecewiseConverter(FINEST).convert(markdown);
   expect(pieces).toBe(await convertToBodyHtml(markdown));
 }
 
@@ -49,7 +51,7 @@ describe('converting in pieces', () => {
   });
 
   it('gives the whole HTML for every CommonMark example alone', async () => {
-    const converter = createPiecewiseConverter();
+    const converter = createPiecewiseConverter(FINEST);
     const differing: number[] = [];
     for (const [index, markdown] of examples.entries()) {
       if ((await converter.convert(markdown)) !== (await convertToBodyHtml(markdown))) differing.push(commonmark.tests[index].number);
@@ -65,7 +67,7 @@ describe('converting in pieces', () => {
   });
 
   it('gives the whole HTML for random documents of every construct', async () => {
-    const converter = createPiecewiseConverter();
+    const converter = createPiecewiseConverter(FINEST);
     const differing: string[] = [];
     for (const markdown of randomDocuments(250, 7)) {
       if ((await converter.convert(markdown)) !== (await convertToBodyHtml(markdown))) differing.push(markdown);
@@ -81,5 +83,9 @@ describe('converting in pieces', () => {
       .join('\n\n');
     expect(proposedCuts(corpus).length).toBeGreaterThan(500);
     await expectSameAsWhole(corpus);
-  });
+    // And in the pieces of the length the program uses.
+    const progress: number[] = [];
+    expect(await createPiecewiseConverter().convert(corpus, (_done, total) => progress.push(total))).toBe(await convertToBodyHtml(corpus));
+    expect(progress.length).toBeGreaterThan(5);
+  }, BULK_TIMEOUT);
 });

@@ -23,8 +23,25 @@ const SILENT_BLOCKS = new Set(['yaml', 'definition']);
 
 /** At most this many characters of HTML are kept (about 100 MB). */
 const KEPT_HTML_CHARS = 50_000_000;
+/** Pieces are at least this long where the document allows: each parse has a fixed cost. */
+const PIECE_CHARS = 8 * 1024;
 
-export function createPiecewiseConverter(keptChars = KEPT_HTML_CHARS) {
+/** Of the offsets `cuts` (ascending, first and last the document's ends), those that leave pieces of at least `least` characters. */
+function coarsen(cuts: readonly number[], least: number): number[] {
+  const kept = [cuts[0]];
+  for (const cut of cuts.slice(1, -1)) if (cut - kept[kept.length - 1] >= least) kept.push(cut);
+  kept.push(cuts[cuts.length - 1]);
+  return kept;
+}
+
+export interface PiecewiseOptions {
+  /** Characters of HTML kept from earlier conversions at the most. */
+  keptChars?: number;
+  /** Length of a piece at the least, where the document can be cut (0: cut wherever it can). */
+  pieceChars?: number;
+}
+
+export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceChars = PIECE_CHARS }: PiecewiseOptions = {}) {
   const kept = new Map<string, ConvertedPiece>();
   let keptSize = 0;
 
@@ -60,7 +77,7 @@ export function createPiecewiseConverter(keptChars = KEPT_HTML_CHARS) {
 
   /** The body HTML of `markdown` (diagrams not yet drawn), piece by piece. */
   async function convert(markdown: string, onProgress?: PieceProgress): Promise<string> {
-    const cuts = [0, ...proposedCuts(markdown), markdown.length];
+    const cuts = coarsen([0, ...proposedCuts(markdown), markdown.length], pieceChars);
     const converted: ConvertedPiece[] = [];
     for (let index = 0; index + 1 < cuts.length; ) {
       let end = index + 1;

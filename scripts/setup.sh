@@ -34,3 +34,5 @@ if [ -f package-lock.json ] && { [ ! -f "$stamp" ] || [ package-lock.json -nt "$
   npm ci --no-audit --no-fund
   touch "$stamp"
 fi
+# The patches under patches/ (npm ci applies them too; this covers an install made before one was added).
+npx --no-install patch-package

@@ -17,7 +17,7 @@ function editorFrontMatterEnd(doc: string): number | null {
 
 /** The end of the front matter as the Markdown pipeline reads it, or null. */
 function pipelineFrontMatterEnd(doc: string): number | null {
-  const first = (createExportProcessor().parse(doc) as Root).children[0];
+  const first = (createExportProcessor(doc).parse(doc) as Root).children[0];
   return first?.type === 'yaml' ? first.position!.end.offset! : null;
 }
 

@@ -79,3 +79,32 @@ describe('the background chain', () => {
     expect(chain.state()).toBe('page');
   });
 });
+
+describe('progress of a conversion', () => {
+  it('reaches the caller of the conversion it belongs to, and only that one', async () => {
+    const { worker, chain } = setUp();
+    const heardFirst: Array<[number, number]> = [];
+    const heardSecond: Array<[number, number]> = [];
+    const first = chain.convert('one', (done, total) => heardFirst.push([done, total]));
+    const second = chain.convert('two', (done, total) => heardSecond.push([done, total]));
+    const [a, b] = worker.posted;
+    worker.reply({ id: a.id, done: 1, total: 2 });
+    worker.reply({ id: b.id, done: 1, total: 1 });
+    worker.reply({ id: a.id, done: 2, total: 2 });
+    worker.reply({ id: a.id, html: '<p>one</p>' });
+    worker.reply({ id: b.id, html: '<p>two</p>' });
+    expect(await first).toBe('<p>one</p>');
+    expect(await second).toBe('<p>two</p>');
+    expect(heardFirst).toEqual([[1, 2], [2, 2]]);
+    expect(heardSecond).toEqual([[1, 1]]);
+  });
+
+  it('comes from the page when the worker broke', async () => {
+    const { worker, chain } = setUp();
+    const onProgress = vi.fn();
+    const owed = chain.convert('owed', onProgress);
+    worker.fail();
+    await owed;
+    expect(inPage).toHaveBeenCalledWith('owed', onProgress);
+  });
+});

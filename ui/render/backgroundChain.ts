@@ -5,15 +5,17 @@
  * instead: the conversion is the same either way, only where it runs differs.
  */
 import type { BodyHtmlReply, BodyHtmlRequest } from './bodyHtmlMessages';
+import type { PieceProgress } from './piecewiseConversion';
 
 /** Runs the chain in the page (the fallback). */
-export type InPageChain = (markdown: string) => Promise<string>;
+export type InPageChain = (markdown: string, onProgress?: PieceProgress) => Promise<string>;
 
 /** Where conversions run now: not started yet, in the worker, or in the page. */
 export type ChainState = 'idle' | 'worker' | 'page';
 
 interface Pending {
   markdown: string;
+  onProgress?: PieceProgress;
   resolve(html: string): void;
   reject(failure: Error): void;
 }
@@ -34,7 +36,7 @@ export function createBackgroundChain(
     state = 'page';
     const owed = [...pending.values()];
     pending.clear();
-    for (const job of owed) inPage(job.markdown).then(job.resolve, job.reject);
+    for (const job of owed) inPage(job.markdown, job.onProgress).then(job.resolve, job.reject);
   }
 
   function ensureWorker(): Worker | undefined {
@@ -53,6 +55,10 @@ export function createBackgroundChain(
     worker.onmessage = ({ data }: MessageEvent<BodyHtmlReply>) => {
       const job = pending.get(data.id);
       if (!job) return;
+      if ('done' in data) {
+        job.onProgress?.(data.done, data.total);
+        return;
+      }
       pending.delete(data.id);
       if ('html' in data) job.resolve(data.html);
       else job.reject(new Error(data.error));
@@ -65,13 +71,13 @@ export function createBackgroundChain(
     return worker;
   }
 
-  /** The chain's HTML for `markdown`. */
-  function convert(markdown: string): Promise<string> {
+  /** The chain's HTML for `markdown`; `onProgress` hears how many of its pieces are done. */
+  function convert(markdown: string, onProgress?: PieceProgress): Promise<string> {
     const running = ensureWorker();
-    if (!running) return inPage(markdown);
+    if (!running) return inPage(markdown, onProgress);
     return new Promise<string>((resolve, reject) => {
       const id = nextId++;
-      pending.set(id, { markdown, resolve, reject });
+      pending.set(id, { markdown, onProgress, resolve, reject });
       running.postMessage({ id, markdown } satisfies BodyHtmlRequest);
     });
   }

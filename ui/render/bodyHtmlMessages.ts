@@ -4,4 +4,8 @@ export interface BodyHtmlRequest {
   markdown: string;
 }
 
-export type BodyHtmlReply = { id: number; html: string } | { id: number; error: string };
+/** The answer to a request; before it, any number of progress reports (pieces done of total). */
+export type BodyHtmlReply =
+  | { id: number; html: string }
+  | { id: number; error: string }
+  | { id: number; done: number; total: number };

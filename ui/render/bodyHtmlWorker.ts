@@ -3,7 +3,7 @@
  * the page must stay responsive meanwhile. Diagrams are drawn in the page afterwards
  * (Mermaid needs its DOM).
  */
-import { createExportProcessor } from './exportProcessor';
+import { createPiecewiseConverter } from './piecewiseConversion';
 import type { BodyHtmlReply, BodyHtmlRequest } from './bodyHtmlMessages';
 
 const scope = self as unknown as {
@@ -11,10 +11,13 @@ const scope = self as unknown as {
   postMessage(message: BodyHtmlReply): void;
 };
 
+// Kept for the worker's life: converting again after an edit redoes only the changed pieces.
+const converter = createPiecewiseConverter();
+
 scope.onmessage = async ({ data: { id, markdown } }) => {
   try {
-    const file = await createExportProcessor().process(markdown);
-    scope.postMessage({ id, html: String(file) });
+    const html = await converter.convert(markdown, (done, total) => scope.postMessage({ id, done, total }));
+    scope.postMessage({ id, html });
   } catch (failure) {
     scope.postMessage({ id, error: failure instanceof Error ? failure.message : String(failure) });
   }

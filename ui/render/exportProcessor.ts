@@ -5,7 +5,6 @@
  */
 import type { LanguageFn } from 'highlight.js';
 import rehypeHighlight from 'rehype-highlight';
-import rehypeKatex from 'rehype-katex';
 import rehypeRaw from 'rehype-raw';
 import rehypeSanitize from 'rehype-sanitize';
 import rehypeStringify from 'rehype-stringify';
@@ -17,14 +16,10 @@ import remarkRehype from 'remark-rehype';
 import { unified } from 'unified';
 import { CODE_LANGUAGE_ALIASES, CODE_LANGUAGES } from './codeLanguages';
 import { exportSanitizeSchema } from './exportSanitizeSchema';
+import { ANY_FRONT_MATTER, frontMatterFences } from './frontMatterSyntax';
 import { rehypeFootnoteIds } from './rehypeFootnoteIds';
 import { rehypeMark } from './rehypeMark';
-
-/**
- * YAML front matter: `---` up to the next `---` line; when none follows, up to a `...` line
- * (YAML's own end-of-document marker). The editor's parser recognises the same.
- */
-const FRONT_MATTER: FrontmatterOptions = ['yaml', { type: 'yaml', fence: { open: '---', close: '...' } }];
+import { rehypeMath } from './rehypeMath';
 
 const HIGHLIGHT_OPTIONS = {
   languages: CODE_LANGUAGES as Record<string, LanguageFn>,
@@ -36,12 +31,18 @@ const HIGHLIGHT_OPTIONS = {
  * comes before KaTeX and highlight.js so their own markup (classes, inline
  * styles, MathML) is never filtered, and the equals-sign mark runs on text
  * the schema already accepted. The footnote step only undoes the doubled id
- * prefix, so footnote links keep working in an exported file.
+ * prefix, so footnote links keep working in an exported file. Given the
+ * `markdown` it will convert, the processor looks only for the front matter
+ * that document can hold (see `frontMatterFences`).
  */
-export function createExportProcessor() {
+export function createExportProcessor(markdown?: string) {
+  return processorWith(markdown === undefined ? ANY_FRONT_MATTER : frontMatterFences(markdown));
+}
+
+function processorWith(frontMatter: FrontmatterOptions | null) {
   return unified()
     .use(remarkParse)
-    .use(remarkFrontmatter, FRONT_MATTER)
+    .use(frontMatter ? [[remarkFrontmatter, frontMatter]] : [])
     .use(remarkGfm)
     .use(remarkMath)
     .use(remarkRehype, { allowDangerousHtml: true })
@@ -49,7 +50,30 @@ export function createExportProcessor() {
     .use(rehypeSanitize, exportSanitizeSchema)
     .use(rehypeFootnoteIds)
     .use(rehypeMark)
-    .use(rehypeKatex)
+    .use(rehypeMath)
     .use(rehypeHighlight, HIGHLIGHT_OPTIONS)
     .use(rehypeStringify);
+}
+
+type ExportProcessor = ReturnType<typeof processorWith>;
+const sharedProcessors = new Map<FrontmatterOptions | null, ExportProcessor>();
+
+/**
+ * A processor for `markdown`, made once and shared by every conversion that needs the
+ * same front-matter fences (there are four): making one costs more than converting a
+ * short piece of a document.
+ */
+export function exportProcessorFor(markdown: string): ExportProcessor {
+  const frontMatter = frontMatterFences(markdown);
+  let processor = sharedProcessors.get(frontMatter);
+  if (!processor) {
+    processor = processorWith(frontMatter).freeze();
+    sharedProcessors.set(frontMatter, processor);
+  }
+  return processor;
+}
+
+/** The sanitised body HTML of `markdown` (diagrams not yet drawn). */
+export async function convertToBodyHtml(markdown: string): Promise<string> {
+  return String(await exportProcessorFor(markdown).process(markdown));
 }

@@ -6,18 +6,21 @@
 import { createBackgroundChain } from './backgroundChain';
 import { createExportProcessor } from './exportProcessor';
 import { renderMermaidBlocks } from './mermaidBlocks';
+import { createPiecewiseConverter, type PieceProgress } from './piecewiseConversion';
 
 export { createExportProcessor };
 
-const chain = createBackgroundChain(async (markdown) => String(await createExportProcessor().process(markdown)));
+const inPage = createPiecewiseConverter();
+const chain = createBackgroundChain(inPage.convert);
 
 /** Where the chain runs in this page: not yet started, in the background worker, or in the page. */
 export const markdownChainState = () => chain.state();
 
 /**
  * The body HTML (no document wrapper) of `markdown`. `theme` only chooses the
- * diagram theme: "dark" draws diagrams dark, anything else "neutral".
+ * diagram theme: "dark" draws diagrams dark, anything else "neutral". The document is
+ * converted in pieces; `onProgress` hears how many are done, of how many.
  */
-export async function markdownToBodyHtml(markdown: string, theme = 'light'): Promise<string> {
-  return renderMermaidBlocks(await chain.convert(markdown), theme);
+export async function markdownToBodyHtml(markdown: string, theme = 'light', onProgress?: PieceProgress): Promise<string> {
+  return renderMermaidBlocks(await chain.convert(markdown, onProgress), theme);
 }

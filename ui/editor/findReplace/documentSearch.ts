@@ -90,35 +90,110 @@ export function findMatches(request: SearchRequest): SearchMatch[] {
 /** Integers a packed match takes: from, to, line, line offset. */
 const PACKED = 4;
 
+/** `packed` with room for `more` integers after its first `used` (grown by doubling, or itself). */
+function withRoom(packed: Int32Array<ArrayBuffer>, used: number, more: number): Int32Array<ArrayBuffer> {
+  if (used + more <= packed.length) return packed;
+  const grown = new Int32Array(Math.max(packed.length * 2, used + more));
+  grown.set(packed.subarray(0, used));
+  return grown;
+}
+
+/** Packed matches collected one by one. */
+class PackedMatches {
+  private packed = new Int32Array(PACKED * 1024);
+  private used = 0;
+
+  /** The number of matches held. */
+  get count(): number {
+    return this.used / PACKED;
+  }
+
+  push(from: number, to: number, line: number, lineOffset: number): void {
+    this.packed = withRoom(this.packed, this.used, PACKED);
+    this.packed.set([from, to, line, lineOffset], this.used);
+    this.used += PACKED;
+  }
+
+  /** The matches held, in a buffer of their own; empties the collection. */
+  take(): Int32Array<ArrayBuffer> {
+    const taken = this.packed.slice(0, this.used);
+    this.used = 0;
+    return taken;
+  }
+}
+
 /**
  * Every match of the request packed four integers a match, as the worker sends them: a
  * transferable buffer costs the page nothing to receive, however many matches there are.
  */
-export function packMatches(request: SearchRequest): Int32Array {
-  let packed = new Int32Array(PACKED * 1024);
-  let count = 0;
+export function packMatches(request: SearchRequest): Int32Array<ArrayBuffer> {
+  const packed = new PackedMatches();
+  scanMatches(request, (from, to, line, lineOffset) => packed.push(from, to, line, lineOffset));
+  return packed.take();
+}
+
+/** What the page posts to the search worker: the request, and how many matches make the first batch. */
+export interface SearchJob extends SearchRequest {
+  firstBatch: number;
+}
+
+/** One message of the search worker: the next packed matches, and whether they are the last. */
+export interface MatchBatch {
+  matches: Int32Array<ArrayBuffer>;
+  done: boolean;
+}
+
+/** When `streamMatches` sends. */
+export interface StreamPacing {
+  /** The first batch goes as soon as it holds this many matches (a page of the list). */
+  first: number;
+  /** Later batches go at most this often, so the count grows while the rest is searched. */
+  intervalMs: number;
+  /** The clock, in milliseconds. */
+  now(): number;
+}
+
+/**
+ * Sends every match of the request in batches, in order: the first page as soon as it is
+ * found, then what was found since at most every `intervalMs`, the last batch with `done`.
+ */
+export function streamMatches(request: SearchRequest, send: (batch: MatchBatch) => void, pacing: StreamPacing): void {
+  const pending = new PackedMatches();
+  let sent = 0;
+  let sentAt = pacing.now();
   scanMatches(request, (from, to, line, lineOffset) => {
-    if ((count + 1) * PACKED > packed.length) {
-      const grown = new Int32Array(packed.length * 2);
-      grown.set(packed);
-      packed = grown;
-    }
-    packed.set([from, to, line, lineOffset], count * PACKED);
-    count++;
+    pending.push(from, to, line, lineOffset);
+    const due = sent === 0 ? pending.count >= pacing.first : pacing.now() - sentAt >= pacing.intervalMs;
+    if (!due) return;
+    sent += pending.count;
+    send({ matches: pending.take(), done: false });
+    sentAt = pacing.now();
   });
-  return packed.slice(0, count * PACKED);
+  send({ matches: pending.take(), done: true });
 }
 
 /** The matches of one text, packed; records are made only for the matches asked for. */
 export class MatchList {
+  /** The number of matches. */
+  readonly length: number;
+
   constructor(
     private readonly text: string,
-    private readonly packed: Int32Array,
-  ) {}
+    private readonly packed: Int32Array<ArrayBuffer>,
+    length = packed.length / PACKED,
+  ) {
+    this.length = length;
+  }
 
-  /** The number of matches. */
-  get length(): number {
-    return this.packed.length / PACKED;
+  /**
+   * This list followed by the packed matches of `batch`. The buffer grows in place, which
+   * leaves this list as it is: only the newest list of a search is ever extended.
+   */
+  concat(batch: Int32Array): MatchList {
+    const used = this.length * PACKED;
+    const packed = withRoom(this.packed, used, batch.length);
+    packed.set(batch, used);
+    return new MatchList(this.text, packed, this.length + batch.length / PACKED);
   }
 
   /** The record of match `index` (0-based). */

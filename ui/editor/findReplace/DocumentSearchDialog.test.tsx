@@ -28,9 +28,17 @@ class FakeWorker {
     FakeWorker.started++;
     FakeWorker.latest = this;
   }
-  postMessage(job: SearchJob) {
+  private job: SearchJob | null = null;
+  private text = '';
+  postMessage(data: SearchJob | string) {
+    if (typeof data !== 'string') {
+      this.job = data;
+      return;
+    }
+    this.text += data;
+    if (!this.job || this.text.length < this.job.length) return;
     const intervalMs = this.held ? 0 : Infinity;
-    streamMatches(job, (batch) => this.batches.push(batch), { first: job.firstBatch, intervalMs, now: () => 0 });
+    streamMatches({ ...this.job, text: this.text }, (batch) => this.batches.push(batch), { first: this.job.firstBatch, intervalMs, now: () => 0 });
     if (!this.held) queueMicrotask(() => this.deliver(this.batches.length));
   }
   /** Hands the next `count` batches to the page. */

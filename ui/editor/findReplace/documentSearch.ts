@@ -46,18 +46,23 @@ export function searchPattern(query: string, { matchCase, regex }: SearchOptions
 /** Receives one match: its offsets in the text, its 1-based line and the offset where that line starts. */
 type MatchVisitor = (from: number, to: number, line: number, lineOffset: number) => void;
 
+/** Where a scan of part of a text stopped: the index in that part, and the line there. */
+interface ScanPosition {
+  rest: number;
+  line: number;
+}
+
 /**
- * Visits every match of the request, line by line: matches never span a line break, and `^`
- * and `$` stand at a line's start and end. An empty match moves the search on by one character.
+ * Visits the matches of `pattern` in the lines of `text`, which starts a line: line `line`,
+ * at offset `base` of the document. Unless `last`, the text after its last line break waits
+ * for the rest of its line; answers where the scan stopped.
  */
-export function scanMatches({ text, query, matchCase, regex }: SearchRequest, visit: MatchVisitor): void {
-  if (!query) return;
-  const pattern = searchPattern(query, { matchCase, regex });
-  if (!pattern) return;
-  let lineOffset = 0;
-  for (let line = 1; ; line++) {
-    const end = text.indexOf('\n', lineOffset);
-    const lineText = end < 0 ? text.slice(lineOffset) : text.slice(lineOffset, end);
+function scanLines(pattern: RegExp, text: string, base: number, line: number, last: boolean, visit: MatchVisitor): ScanPosition {
+  for (let lineStart = 0; ; line++) {
+    const end = text.indexOf('\n', lineStart);
+    if (end < 0 && !last) return { rest: lineStart, line };
+    const lineText = end < 0 ? text.slice(lineStart) : text.slice(lineStart, end);
+    const lineOffset = base + lineStart;
     pattern.lastIndex = 0;
     for (let found = pattern.exec(lineText); found; found = pattern.exec(lineText)) {
       const start = found.index;
@@ -68,9 +73,19 @@ export function scanMatches({ text, query, matchCase, regex }: SearchRequest, vi
         pattern.lastIndex = start + 1;
       }
     }
-    if (end < 0) return;
-    lineOffset = end + 1;
+    if (end < 0) return { rest: text.length, line };
+    lineStart = end + 1;
   }
+}
+
+/**
+ * Visits every match of the request, line by line: matches never span a line break, and `^`
+ * and `$` stand at a line's start and end. An empty match moves the search on by one character.
+ */
+export function scanMatches({ text, query, matchCase, regex }: SearchRequest, visit: MatchVisitor): void {
+  if (!query) return;
+  const pattern = searchPattern(query, { matchCase, regex });
+  if (pattern) scanLines(pattern, text, 0, 1, true, visit);
 }
 
 /** The match record of a match found by `scanMatches`. */
@@ -132,8 +147,13 @@ export function packMatches(request: SearchRequest): Int32Array<ArrayBuffer> {
   return packed.take();
 }
 
-/** What the page posts to the search worker: the request, and how many matches make the first batch. */
-export interface SearchJob extends SearchRequest {
+/**
+ * What the page posts to the search worker first: the request without its text, the text's
+ * length, and how many matches make the first batch. The text follows in chunks.
+ */
+export interface SearchJob extends SearchOptions {
+  query: string;
+  length: number;
   firstBatch: number;
 }
 
@@ -143,7 +163,7 @@ export interface MatchBatch {
   done: boolean;
 }
 
-/** When `streamMatches` sends. */
+/** When a search sends its batches. */
 export interface StreamPacing {
   /** The first batch goes as soon as it holds this many matches (a page of the list). */
   first: number;
@@ -154,22 +174,55 @@ export interface StreamPacing {
 }
 
 /**
- * Sends every match of the request in batches, in order: the first page as soon as it is
- * found, then what was found since at most every `intervalMs`, the last batch with `done`.
+ * A search of a text that arrives in chunks, as the worker receives it: each chunk's whole
+ * lines are searched at once, and the matches go out in batches, in order: the first page as
+ * soon as it is found, then what was found since at most every `intervalMs`, the last batch
+ * (after the last chunk) with `done`.
  */
-export function streamMatches(request: SearchRequest, send: (batch: MatchBatch) => void, pacing: StreamPacing): void {
-  const pending = new PackedMatches();
-  let sent = 0;
-  let sentAt = pacing.now();
-  scanMatches(request, (from, to, line, lineOffset) => {
-    pending.push(from, to, line, lineOffset);
-    const due = sent === 0 ? pending.count >= pacing.first : pacing.now() - sentAt >= pacing.intervalMs;
+export class ChunkedSearch {
+  private readonly pattern: RegExp | null;
+  private readonly pending = new PackedMatches();
+  private sent = 0;
+  private sentAt: number;
+  /** The start of the line that waits for the next chunk, and its number. */
+  private carry = '';
+  private base = 0;
+  private line = 1;
+
+  constructor(
+    job: SearchOptions & { query: string },
+    private readonly send: (batch: MatchBatch) => void,
+    private readonly pacing: StreamPacing,
+  ) {
+    this.pattern = job.query ? searchPattern(job.query, job) : null;
+    this.sentAt = pacing.now();
+  }
+
+  /** Searches the next chunk of the text; the last one ends the search. */
+  add(chunk: string, last: boolean): void {
+    if (this.pattern) {
+      const text = this.carry + chunk;
+      const { rest, line } = scanLines(this.pattern, text, this.base, this.line, last, (from, to, at, lineOffset) => this.found(from, to, at, lineOffset));
+      this.carry = text.slice(rest);
+      this.base += rest;
+      this.line = line;
+    }
+    if (last) this.send({ matches: this.pending.take(), done: true });
+  }
+
+  private found(from: number, to: number, line: number, lineOffset: number): void {
+    this.pending.push(from, to, line, lineOffset);
+    const due = this.sent === 0 ? this.pending.count >= this.pacing.first : this.pacing.now() - this.sentAt >= this.pacing.intervalMs;
     if (!due) return;
-    sent += pending.count;
-    send({ matches: pending.take(), done: false });
-    sentAt = pacing.now();
-  });
-  send({ matches: pending.take(), done: true });
+    this.sent += this.pending.count;
+    this.send({ matches: this.pending.take(), done: false });
+    this.sentAt = this.pacing.now();
+  }
+}
+
+/** Sends every match of the request in batches, as `ChunkedSearch` does for a text in one chunk. */
+export function streamMatches(request: SearchRequest, send: (batch: MatchBatch) => void, pacing: StreamPacing): void {
+  new ChunkedSearch(request, send, pacing).add(request.text, true);
 }
 
 /** The matches of one text, packed; records are made only for the matches asked for. */

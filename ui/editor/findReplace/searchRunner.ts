@@ -1,13 +1,33 @@
 /**
  * Running one search request in a background worker of its own: the page only posts the
- * request and receives the packed matches in batches, the first page first; a newer request
- * or closing ends the worker.
+ * request, its text in chunks, and receives the packed matches in batches, the first page
+ * first; a newer request or closing ends the worker.
  */
 import { RESULTS_PER_PAGE } from '../../shell/search/MatchPages';
 import { type MatchBatch, MatchList, type SearchJob, type SearchRequest } from './documentSearch';
 
 /** The wait after the last change of text, query or option before a search starts. */
 export const SEARCH_DEBOUNCE_MS = 120;
+
+/**
+ * The text goes to the worker in chunks of this many characters, one a task: copying a
+ * whole large document into one message would hold the page for as long as the copy takes.
+ */
+export const TEXT_CHUNK = 128 * 1024;
+
+/** Runs `step` in a task of its own, after whatever waits (no timer clamping). */
+function nextTask(step: () => void): void {
+  if (typeof MessageChannel !== 'function') {
+    setTimeout(step, 0);
+    return;
+  }
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    step();
+  };
+  channel.port2.postMessage(null);
+}
 
 /** Starts the worker of one search. */
 export type StartSearchWorker = () => Worker;
@@ -55,7 +75,14 @@ export function scheduleSearch(
       };
       worker.onerror = () => finish({ request, failed: true });
       worker.onmessageerror = () => finish({ request, failed: true });
-      worker.postMessage({ ...request, firstBatch: RESULTS_PER_PAGE } satisfies SearchJob);
+      const { text, query, matchCase, regex } = request;
+      worker.postMessage({ query, matchCase, regex, length: text.length, firstBatch: RESULTS_PER_PAGE } satisfies SearchJob);
+      const sendText = (from: number) => {
+        if (ended || !worker) return;
+        worker.postMessage(text.slice(from, from + TEXT_CHUNK));
+        if (from + TEXT_CHUNK < text.length) nextTask(() => sendText(from + TEXT_CHUNK));
+      };
+      sendText(0);
     } catch {
       finish({ request, failed: true });
     }

@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { type FakePortal, holdClipboard, startFakePortal } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
+import { HTML_PARSER_CASES, HTML_PASTE_CASES } from '../ui/editor/testing/htmlPasteCases';
 import { saveShot } from './shots';
 
 // One editor on one document folder; the cases run in order and build on each other:
@@ -321,5 +322,47 @@ describe('pasting from the desktop clipboard', () => {
     await editor.browser.keys(['Control', 'v']);
     await editor.browser.waitUntil(async () => /!\[\]\(\.marlune-assets\/image-[0-9a-f-]+\.png\)/.test(await sourceText()), { timeout: 15000 }).catch(() => undefined);
     expect(await sourceText()).toMatch(/^One \*\*bold\*\* word\nOne bold word\nOne bold word\n!\[\]\(\.marlune-assets\/image-[0-9a-f-]+\.png\)\n$/);
+  });
+
+  it('converts a large HTML paste in the background to the Markdown a small one gets', async () => {
+    await editor.browser.keys(['Control', 'n']);
+    const view = () => editor.browser.execute(() => (window as any).__marluneTest.activeEditorView().state.doc.toString() as string);
+    await editor.browser.waitUntil(async () => (await view()) === '', { timeout: 15000 });
+    // From another program: the web view hands the page its own rendering of the HTML.
+    const paragraphs = 3000;
+    await hold({ 'text/html': '<p>One <b>bold</b> word</p>'.repeat(paragraphs), 'text/plain;charset=utf-8': 'One bold word\n'.repeat(paragraphs) });
+    await editor.browser.keys(['Control', 'v']);
+    const expected = Array(paragraphs).fill('One **bold** word').join('\n\n');
+    await editor.browser.waitUntil(async () => (await view()) === expected, { timeout: 60000 }).catch(() => undefined);
+    expect((await view()) === expected).toBe(true);
+
+    // Each case pasted small (converted in the page) and made large by a comment (in the worker).
+    const cases = [...HTML_PASTE_CASES, ...HTML_PARSER_CASES];
+    const padding = `<!--${'x'.repeat(64 * 1024)}-->`;
+    const pasted = await editor.browser.executeAsync(
+      (htmls: string[], pad: string, done: (results: string[][]) => void) => {
+        const view = (window as any).__marluneTest.activeEditorView();
+        const paste = (html: string) =>
+          new Promise<string>((resolve) => {
+            view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: '' } });
+            const data = new DataTransfer();
+            data.setData('text/html', html);
+            data.setData('text/plain', 'plain');
+            view.contentDOM.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+            const poll = () => (view.state.doc.length > 0 ? resolve(view.state.doc.toString()) : setTimeout(poll, 10));
+            poll();
+          });
+        void (async () => {
+          const results: string[][] = [];
+          for (const html of htmls) results.push([await paste(html), await paste(html + pad)]);
+          done(results);
+        })();
+      },
+      cases.map(([, html]) => html),
+      padding,
+    );
+    expect(pasted.map(([inPage, inWorker], n) => [cases[n][0], inPage, inWorker])).toEqual(
+      cases.map(([name, , markdown]) => [name, markdown, markdown]),
+    );
   });
 });

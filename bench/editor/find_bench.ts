@@ -1,7 +1,7 @@
 /**
  * Find and replace in large documents. In the real program, for a 10 MB document against a
- * 10 KB one: the time from typing the query to the first page of matches drawn (the dialog's
- * 120 ms pause included) and to the count of all matches, the longest stretch the page was
+ * 10 KB one: the time to the first page of matches drawn, from typing the query (the dialog's
+ * 120 ms pause included) and from the start of the search after that pause, and to the count of all matches, the longest stretch the page was
  * blocked meanwhile, and Replace all of about 100,000 matches until the editor holds the new
  * text (one undo step brings the old text back). Beside it, the matching itself in Node
  * against a bare regular-expression scan and `String.replace` of the same text.
@@ -20,7 +20,10 @@ const QUERY = 'lorem|ipsum|amet|tempor';
 
 /** One search in the page, in milliseconds. */
 interface SearchTimes {
+  /** From typing the query (the dialog's pause included). */
   firstPage: number;
+  /** From the start of the search, after the pause. */
+  firstPageFromStart: number;
   allCounted: number;
   longestBlock: number;
   matches: number;
@@ -51,7 +54,8 @@ function timeSearch(e: Editor, query: string): Promise<SearchTimes> {
       const status = document.querySelector('.document-search__status')?.textContent ?? '';
       const counted = /^\d+/.exec(status);
       if (firstPage && counted) {
-        done({ firstPage, allCounted: now - started, longestBlock: watch.stop(), matches: Number(counted[0]) });
+        const firstPageFromStart = firstPage - ((window as any).__workerStartedAt - started);
+        done({ firstPage, firstPageFromStart, allCounted: now - started, longestBlock: watch.stop(), matches: Number(counted[0]) });
       } else requestAnimationFrame(poll);
     };
     requestAnimationFrame(poll);
@@ -89,9 +93,20 @@ function timeReplaceAll(e: Editor): Promise<ReplaceTimes> {
   });
 }
 
-/** Installs `__blockWatch` in the page: between start and stop, the longest stretch no task could run. */
+/**
+ * Installs `__blockWatch` in the page: between start and stop, the longest stretch no task
+ * could run. Also notes when the page last started a worker (`__workerStartedAt`): the dialog
+ * starts one per search, once its pause is over.
+ */
 function installBlockWatch(e: Editor): Promise<unknown> {
   return e.browser.execute(() => {
+    const PageWorker = window.Worker;
+    window.Worker = class extends PageWorker {
+      constructor(...args: ConstructorParameters<typeof Worker>) {
+        (window as any).__workerStartedAt = performance.now();
+        super(...args);
+      }
+    };
     let longest = 0;
     let last = 0;
     let watching = false;
@@ -197,7 +212,8 @@ const replaced = timeInNode('replaceAllMatches', () => replaceAllMatches(large, 
 console.log(`  ratios: search ${(packed / scan).toFixed(2)}× the bare scan, replace all ${(replaced / replaceBase).toFixed(2)}× String.replace`);
 
 console.log(`\nin the program (median of ${RUNS} searches; the dialog waits 120 ms after typing):`);
-console.log('              matches  first page  all counted  longest block   replace all  its longest block  undo restores  editor alone');
+console.log('                         first page from');
+console.log('              matches  typing  search start  all counted  longest block   replace all  its longest block  undo restores  editor alone');
 const results = new Map<string, number>();
 for (const [label, text] of [
   ['10 KiB', small],
@@ -207,7 +223,8 @@ for (const [label, text] of [
   const first = median(searches.map((s) => s.firstPage));
   results.set(label, first);
   console.log(
-    `  ${label.padEnd(8)} ${String(searches[0].matches).padStart(9)} ${fmt(first)} ${fmt(median(searches.map((s) => s.allCounted)))}    ` +
+    `  ${label.padEnd(8)} ${String(searches[0].matches).padStart(9)} ${fmt(first)} ${fmt(median(searches.map((s) => s.firstPageFromStart)))}` +
+      `     ${fmt(median(searches.map((s) => s.allCounted)))}    ` +
       `${fmt(Math.max(...searches.map((s) => s.longestBlock)))}    ${fmt(replace.replaced)}      ${fmt(replace.longestBlock)}       ${replace.undoRestores}` +
       `        ${fmt(replace.editorAlone)}`,
   );

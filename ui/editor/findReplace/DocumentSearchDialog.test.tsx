@@ -6,25 +6,46 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { t } from '../../locales';
 import type { DocumentRange } from '../searchPreview';
 import { DocumentSearchDialog, type DocumentSearchDialogProps } from './DocumentSearchDialog';
-import { packMatches, type SearchRequest } from './documentSearch';
+import { type MatchBatch, type SearchJob, streamMatches } from './documentSearch';
 import { SEARCH_DEBOUNCE_MS } from './searchRunner';
 
-/** A worker that answers in the next microtask, as the real one does later. */
+/**
+ * A worker that answers in the next microtask, as the real one does later: the first page,
+ * then the rest. A held one answers only when told to, one batch a match after the first page.
+ */
 class FakeWorker {
   static started = 0;
+  static latest: FakeWorker | null = null;
   onmessage: ((event: MessageEvent) => void) | null = null;
   onerror: (() => void) | null = null;
   onmessageerror: (() => void) | null = null;
   terminated = false;
-  constructor(private readonly broken = false) {
+  private readonly batches: MatchBatch[] = [];
+  constructor(
+    private readonly broken = false,
+    private readonly held = false,
+  ) {
     FakeWorker.started++;
+    FakeWorker.latest = this;
   }
-  postMessage(request: SearchRequest) {
-    queueMicrotask(() => {
-      if (this.terminated) return;
-      if (this.broken) this.onerror?.();
-      else this.onmessage?.({ data: packMatches(request) } as MessageEvent);
-    });
+  private job: SearchJob | null = null;
+  private text = '';
+  postMessage(data: SearchJob | string) {
+    if (typeof data !== 'string') {
+      this.job = data;
+      return;
+    }
+    this.text += data;
+    if (!this.job || this.text.length < this.job.length) return;
+    const intervalMs = this.held ? 0 : Infinity;
+    streamMatches({ ...this.job, text: this.text }, (batch) => this.batches.push(batch), { first: this.job.firstBatch, intervalMs, now: () => 0 });
+    if (!this.held) queueMicrotask(() => this.deliver(this.batches.length));
+  }
+  /** Hands the next `count` batches to the page. */
+  deliver(count: number) {
+    if (this.terminated) return;
+    if (this.broken) return this.onerror?.();
+    for (const batch of this.batches.splice(0, count)) this.onmessage?.({ data: batch } as MessageEvent);
   }
   terminate() {
     this.terminated = true;
@@ -168,6 +189,36 @@ describe('the find dialog', () => {
     expect($('.search-pages__range').textContent).toBe('201–250 / 250');
     expect(items()).toHaveLength(50);
     expect(button(t('search.nextPage')).disabled).toBe(true);
+  });
+
+  test('the first page lists while the rest is counted; the count and the pager come at the end', async () => {
+    const shown = show('x\n'.repeat(250), { initialQuery: 'x', startWorker: () => new FakeWorker(false, true) as unknown as Worker });
+    await settle();
+    expect(status()).toBe(t('globalSearch.searching'));
+    expect(items()).toEqual([]);
+    act(() => FakeWorker.latest!.deliver(1));
+    expect(items()).toHaveLength(100);
+    expect(status()).toBe(t('globalSearch.searching'));
+    expect($('.search-pages__range')).toBeNull();
+    expect(shown.previews.at(-1)).toEqual({ from: 0, to: 1 });
+    const previews = shown.previews.length;
+    press('ArrowDown');
+    act(() => FakeWorker.latest!.deliver(100));
+    expect(status()).toBe(t('globalSearch.searching'));
+    act(() => FakeWorker.latest!.deliver(Infinity));
+    expect(status()).toBe(t('documentSearch.count', { n: 250 }));
+    expect($('.search-pages__range').textContent).toBe('1–100 / 250');
+    // The growing list asked the editor for nothing more: only the arrow moved the preview.
+    expect(shown.previews.slice(previews)).toEqual([{ from: 2, to: 3 }]);
+  });
+
+  test('no matches is said only when the search has ended', async () => {
+    show('abc', { initialQuery: 'z', startWorker: () => new FakeWorker(false, true) as unknown as Worker });
+    await settle();
+    expect(status()).toBe(t('globalSearch.searching'));
+    expect(message()).toBeNull();
+    act(() => FakeWorker.latest!.deliver(1));
+    expect(message()).toBe(t('globalSearch.noResults'));
   });
 
   test('Replace replaces the active match; Replace all inserts a dollar and a digit literally', async () => {

@@ -36,14 +36,15 @@ export interface DocumentSearchDialogProps {
   startWorker?: StartSearchWorker;
 }
 
-type Status = { kind: 'hint' | 'invalid' | 'failed' | 'searching' | 'none' | 'list' };
+type Status = 'hint' | 'invalid' | 'failed' | 'searching' | 'none' | 'list';
 
-function statusOf(query: string, valid: boolean, result: SearchResult | null, count: number): Status['kind'] {
+function statusOf(query: string, valid: boolean, result: SearchResult | null, count: number): Status {
   if (!query) return 'hint';
   if (!valid) return 'invalid';
   if (result && 'failed' in result) return 'failed';
-  if (!result) return 'searching';
-  return count === 0 ? 'none' : 'list';
+  // The first matches list at once; "no matches" waits for the end of the search.
+  if (count > 0) return 'list';
+  return result?.complete ? 'none' : 'searching';
 }
 
 const STATUS_KEYS = {
@@ -86,6 +87,7 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
   const matches = current && 'matches' in current ? current.matches : null;
   const count = matches?.length ?? 0;
   const status = statusOf(query, valid, current, count);
+  const counting = !current || ('complete' in current && !current.complete);
 
   // A shorter list pulls the active index back to its last match (or 0).
   const index = count === 0 ? 0 : Math.min(active, count - 1);
@@ -93,10 +95,12 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
     if (index !== active) setActive(index);
   }, [index, active]);
   const activeMatch: SearchMatch | null = matches && count > 0 ? matches.at(index) : null;
+  // More matches arriving leave the active one where it is: the editor is not asked again.
+  const activeRange = activeMatch ? `${activeMatch.from}:${activeMatch.to}` : '';
   useEffect(() => {
     latestPreview.current(activeMatch ? { from: activeMatch.from, to: activeMatch.to } : null);
     list.current?.querySelector('.document-search__item--active')?.scrollIntoView({ block: 'nearest' });
-  }, [matches, index]);
+  }, [activeRange, index]);
   // Closing clears the preview; the editor keeps the selection it made.
   useEffect(() => () => latestPreview.current(null), []);
   // Escape closes the dialog wherever the keyboard is (a replacement gives the editor the focus).
@@ -146,8 +150,13 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
 
   const pageStart = pageStartOf(index);
   const page = matches ? matches.slice(pageStart, pageStart + RESULTS_PER_PAGE) : [];
+  // While the rest is counted, the first page shows and the status still reads "Searching…".
   const statusText =
-    status === 'searching' ? t('globalSearch.searching') : status === 'list' ? t('documentSearch.count', { n: count }) : '';
+    status === 'searching' || (status === 'list' && counting)
+      ? t('globalSearch.searching')
+      : status === 'list'
+        ? t('documentSearch.count', { n: count })
+        : '';
 
   return (
     <div
@@ -253,7 +262,7 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
         ) : (
           status !== 'searching' && <p class="document-search__message">{t(STATUS_KEYS[status as keyof typeof STATUS_KEYS])}</p>
         )}
-        <MatchPages pageStart={pageStart} total={count} onPage={setActive} />
+        {!counting && <MatchPages pageStart={pageStart} total={count} onPage={setActive} />}
       </div>
     </div>
   );

@@ -8,7 +8,9 @@ import {
   replaceAllMatches,
   replaceMatch,
   searchPattern,
+  type MatchBatch,
   type SearchRequest,
+  streamMatches,
 } from './documentSearch';
 
 const request = (text: string, query: string, options: Partial<SearchRequest> = {}): SearchRequest => ({
@@ -69,6 +71,38 @@ describe('finding', () => {
     expect(list.length).toBe(4);
     expect(list.slice(0, 10)).toEqual(findMatches(r));
     expect(new MatchList('', packMatches(request('', 'a'))).length).toBe(0);
+  });
+
+  test('streamed batches: the first page as soon as found, then at most every interval, the last marked done', () => {
+    const r = request('a\n'.repeat(10), 'a');
+    let clock = 0;
+    const batches: MatchBatch[] = [];
+    // The clock moves 10 ms a reading; a batch is due every 25 ms after the first.
+    streamMatches(r, (batch) => batches.push(batch), { first: 3, intervalMs: 25, now: () => (clock += 10) });
+    expect(batches.map((b) => [b.matches.length / 4, b.done])).toEqual([
+      [3, false],
+      [3, false],
+      [3, false],
+      [1, true],
+    ]);
+    const all = batches.reduce((list, batch) => list.concat(batch.matches), new MatchList(r.text, new Int32Array(0)));
+    expect(all.slice(0, 100)).toEqual(findMatches(r));
+  });
+
+  test('a search without matches sends one empty, last batch', () => {
+    const batches: MatchBatch[] = [];
+    streamMatches(request('abc', 'z'), (batch) => batches.push(batch), { first: 100, intervalMs: 50, now: () => 0 });
+    expect(batches.map((b) => [b.matches.length, b.done])).toEqual([[0, true]]);
+  });
+
+  test('a list extended by a batch keeps the earlier list as it was', () => {
+    const r = request('a a a a', 'a');
+    const packed = packMatches(r);
+    const first = new MatchList(r.text, new Int32Array(0)).concat(packed.slice(0, 8));
+    const both = first.concat(packed.slice(8));
+    expect([first.length, both.length]).toEqual([2, 4]);
+    expect(both.slice(0, 4)).toEqual(findMatches(r));
+    expect(first.slice(0, 4)).toEqual(findMatches(r).slice(0, 2));
   });
 
   test('an invalid pattern does not compile', () => {

@@ -46,18 +46,23 @@ export function searchPattern(query: string, { matchCase, regex }: SearchOptions
 /** Receives one match: its offsets in the text, its 1-based line and the offset where that line starts. */
 type MatchVisitor = (from: number, to: number, line: number, lineOffset: number) => void;
 
+/** Where a scan of part of a text stopped: the index in that part, and the line there. */
+interface ScanPosition {
+  rest: number;
+  line: number;
+}
+
 /**
- * Visits every match of the request, line by line: matches never span a line break, and `^`
- * and `$` stand at a line's start and end. An empty match moves the search on by one character.
+ * Visits the matches of `pattern` in the lines of `text`, which starts a line: line `line`,
+ * at offset `base` of the document. Unless `last`, the text after its last line break waits
+ * for the rest of its line; answers where the scan stopped.
  */
-export function scanMatches({ text, query, matchCase, regex }: SearchRequest, visit: MatchVisitor): void {
-  if (!query) return;
-  const pattern = searchPattern(query, { matchCase, regex });
-  if (!pattern) return;
-  let lineOffset = 0;
-  for (let line = 1; ; line++) {
-    const end = text.indexOf('\n', lineOffset);
-    const lineText = end < 0 ? text.slice(lineOffset) : text.slice(lineOffset, end);
+function scanLines(pattern: RegExp, text: string, base: number, line: number, last: boolean, visit: MatchVisitor): ScanPosition {
+  for (let lineStart = 0; ; line++) {
+    const end = text.indexOf('\n', lineStart);
+    if (end < 0 && !last) return { rest: lineStart, line };
+    const lineText = end < 0 ? text.slice(lineStart) : text.slice(lineStart, end);
+    const lineOffset = base + lineStart;
     pattern.lastIndex = 0;
     for (let found = pattern.exec(lineText); found; found = pattern.exec(lineText)) {
       const start = found.index;
@@ -68,9 +73,19 @@ export function scanMatches({ text, query, matchCase, regex }: SearchRequest, vi
         pattern.lastIndex = start + 1;
       }
     }
-    if (end < 0) return;
-    lineOffset = end + 1;
+    if (end < 0) return { rest: text.length, line };
+    lineStart = end + 1;
   }
+}
+
+/**
+ * Visits every match of the request, line by line: matches never span a line break, and `^`
+ * and `$` stand at a line's start and end. An empty match moves the search on by one character.
+ */
+export function scanMatches({ text, query, matchCase, regex }: SearchRequest, visit: MatchVisitor): void {
+  if (!query) return;
+  const pattern = searchPattern(query, { matchCase, regex });
+  if (pattern) scanLines(pattern, text, 0, 1, true, visit);
 }
 
 /** The match record of a match found by `scanMatches`. */
@@ -90,35 +105,148 @@ export function findMatches(request: SearchRequest): SearchMatch[] {
 /** Integers a packed match takes: from, to, line, line offset. */
 const PACKED = 4;
 
+/** `packed` with room for `more` integers after its first `used` (grown by doubling, or itself). */
+function withRoom(packed: Int32Array<ArrayBuffer>, used: number, more: number): Int32Array<ArrayBuffer> {
+  if (used + more <= packed.length) return packed;
+  const grown = new Int32Array(Math.max(packed.length * 2, used + more));
+  grown.set(packed.subarray(0, used));
+  return grown;
+}
+
+/** Packed matches collected one by one. */
+class PackedMatches {
+  private packed = new Int32Array(PACKED * 1024);
+  private used = 0;
+
+  /** The number of matches held. */
+  get count(): number {
+    return this.used / PACKED;
+  }
+
+  push(from: number, to: number, line: number, lineOffset: number): void {
+    this.packed = withRoom(this.packed, this.used, PACKED);
+    this.packed.set([from, to, line, lineOffset], this.used);
+    this.used += PACKED;
+  }
+
+  /** The matches held, in a buffer of their own; empties the collection. */
+  take(): Int32Array<ArrayBuffer> {
+    const taken = this.packed.slice(0, this.used);
+    this.used = 0;
+    return taken;
+  }
+}
+
 /**
  * Every match of the request packed four integers a match, as the worker sends them: a
  * transferable buffer costs the page nothing to receive, however many matches there are.
  */
-export function packMatches(request: SearchRequest): Int32Array {
-  let packed = new Int32Array(PACKED * 1024);
-  let count = 0;
-  scanMatches(request, (from, to, line, lineOffset) => {
-    if ((count + 1) * PACKED > packed.length) {
-      const grown = new Int32Array(packed.length * 2);
-      grown.set(packed);
-      packed = grown;
+export function packMatches(request: SearchRequest): Int32Array<ArrayBuffer> {
+  const packed = new PackedMatches();
+  scanMatches(request, (from, to, line, lineOffset) => packed.push(from, to, line, lineOffset));
+  return packed.take();
+}
+
+/**
+ * What the page posts to the search worker first: the request without its text, the text's
+ * length, and how many matches make the first batch. The text follows in chunks.
+ */
+export interface SearchJob extends SearchOptions {
+  query: string;
+  length: number;
+  firstBatch: number;
+}
+
+/** One message of the search worker: the next packed matches, and whether they are the last. */
+export interface MatchBatch {
+  matches: Int32Array<ArrayBuffer>;
+  done: boolean;
+}
+
+/** When a search sends its batches. */
+export interface StreamPacing {
+  /** The first batch goes as soon as it holds this many matches (a page of the list). */
+  first: number;
+  /** Later batches go at most this often, so the count grows while the rest is searched. */
+  intervalMs: number;
+  /** The clock, in milliseconds. */
+  now(): number;
+}
+
+/**
+ * A search of a text that arrives in chunks, as the worker receives it: each chunk's whole
+ * lines are searched at once, and the matches go out in batches, in order: the first page as
+ * soon as it is found, then what was found since at most every `intervalMs`, the last batch
+ * (after the last chunk) with `done`.
+ */
+export class ChunkedSearch {
+  private readonly pattern: RegExp | null;
+  private readonly pending = new PackedMatches();
+  private sent = 0;
+  private sentAt: number;
+  /** The start of the line that waits for the next chunk, and its number. */
+  private carry = '';
+  private base = 0;
+  private line = 1;
+
+  constructor(
+    job: SearchOptions & { query: string },
+    private readonly send: (batch: MatchBatch) => void,
+    private readonly pacing: StreamPacing,
+  ) {
+    this.pattern = job.query ? searchPattern(job.query, job) : null;
+    this.sentAt = pacing.now();
+  }
+
+  /** Searches the next chunk of the text; the last one ends the search. */
+  add(chunk: string, last: boolean): void {
+    if (this.pattern) {
+      const text = this.carry + chunk;
+      const { rest, line } = scanLines(this.pattern, text, this.base, this.line, last, (from, to, at, lineOffset) => this.found(from, to, at, lineOffset));
+      this.carry = text.slice(rest);
+      this.base += rest;
+      this.line = line;
     }
-    packed.set([from, to, line, lineOffset], count * PACKED);
-    count++;
-  });
-  return packed.slice(0, count * PACKED);
+    if (last) this.send({ matches: this.pending.take(), done: true });
+  }
+
+  private found(from: number, to: number, line: number, lineOffset: number): void {
+    this.pending.push(from, to, line, lineOffset);
+    const due = this.sent === 0 ? this.pending.count >= this.pacing.first : this.pacing.now() - this.sentAt >= this.pacing.intervalMs;
+    if (!due) return;
+    this.sent += this.pending.count;
+    this.send({ matches: this.pending.take(), done: false });
+    this.sentAt = this.pacing.now();
+  }
+}
+
+/** Sends every match of the request in batches, as `ChunkedSearch` does for a text in one chunk. */
+export function streamMatches(request: SearchRequest, send: (batch: MatchBatch) => void, pacing: StreamPacing): void {
+  new ChunkedSearch(request, send, pacing).add(request.text, true);
 }
 
 /** The matches of one text, packed; records are made only for the matches asked for. */
 export class MatchList {
+  /** The number of matches. */
+  readonly length: number;
+
   constructor(
     private readonly text: string,
-    private readonly packed: Int32Array,
-  ) {}
+    private readonly packed: Int32Array<ArrayBuffer>,
+    length = packed.length / PACKED,
+  ) {
+    this.length = length;
+  }
 
-  /** The number of matches. */
-  get length(): number {
-    return this.packed.length / PACKED;
+  /**
+   * This list followed by the packed matches of `batch`. The buffer grows in place, which
+   * leaves this list as it is: only the newest list of a search is ever extended.
+   */
+  concat(batch: Int32Array): MatchList {
+    const used = this.length * PACKED;
+    const packed = withRoom(this.packed, used, batch.length);
+    packed.set(batch, used);
+    return new MatchList(this.text, packed, this.length + batch.length / PACKED);
   }
 
   /** The record of match `index` (0-based). */

@@ -75,6 +75,24 @@ describe('pasting', () => {
     expect(editor.view.state.doc.toString()).toBe('plain **x** y');
   });
 
+  describe('HTML past the size converted in the page at once', () => {
+    // A comment converts to nothing, so it makes any fixture large without changing its Markdown.
+    const large = (html: string) => `${html}<!--${'x'.repeat(64 * 1024)}-->`;
+
+    it.each([
+      ['inserts its Markdown once converted, the cursor after it', '<p>One <b>bold</b> word</p>', 'One bold word', 'aOne **bold** word|b'],
+      ['pastes the plain text when the HTML says no more', '<div><span>let</span>  x = 1;</div>', 'let  x = 1;', 'alet  x = 1;|b'],
+      ['pastes the plain text when the Markdown is one character', '<p>x</p>', 'plain', 'aplain|b'],
+    ])('%s', async (_case, html, plain, after) => {
+      const { editor } = withImages('a|b');
+      const event = dispatch(editor.view.contentDOM, 'paste', transfer({ 'text/html': large(html), 'text/plain': plain }));
+      // Taken over at once; the text comes when the conversion answers.
+      expect(event.defaultPrevented).toBe(true);
+      expect(editor.view.state.doc.toString()).toBe('ab');
+      await vi.waitFor(() => expect(cursorDoc(editor.view.state)).toBe(after));
+    });
+  });
+
   it.each([
     ['on an empty line: the link and a line break', 'one\n|\ntwo', 'one\n![](PATH)\n|\ntwo'],
     ['inside a paragraph: the link on a line of its own', 'one| two', 'one\n![](PATH)\n| two'],

@@ -7,7 +7,8 @@ import type { Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 
 import { replaceSelection } from './clipboardActions';
-import { collapseSpace, htmlToMarkdown } from './htmlToMarkdown';
+import { type BackgroundHtmlConversion, convertInWorker, IN_PAGE_HTML_LIMIT, pastedMarkdown } from './htmlPaste';
+import { htmlToMarkdown } from './htmlToMarkdown';
 import { extensionOfMime, extensionOfName, insertImage, type ImageKeeper } from './imageInsertion';
 
 /** What paste and drop need from the editor's surroundings, read when an event comes. */
@@ -21,6 +22,8 @@ export interface PasteDropConfig {
   readClipboardImage(): (() => Promise<Uint8Array | null>) | undefined;
   /** Opens a dropped Markdown file (its text and the path when the web view gives one). */
   openMarkdown(): ((text: string, path: string | null) => void) | undefined;
+  /** Converts large pasted HTML away from the page (default: in a worker). */
+  convertLargeHtml?: BackgroundHtmlConversion;
 }
 
 /** How long Ctrl/Cmd+Shift+V marks the next paste as plain. */
@@ -29,14 +32,15 @@ const PLAIN_PASTE_WINDOW_MS = 500;
 const MARKDOWN_FILE = /\.(md|markdown|txt)$/i;
 const IMAGE_FILE = /\.(png|jpe?g|gif|webp|svg)$/i;
 
-/**
- * Whether HTML says no more than the plain text beside it: its Markdown is that text (white
- * space aside). A bold word copied from a web page has the same visible text as its plain
- * form, but not the same Markdown, so it pastes as Markdown; an editor's coloured code
- * pastes as its plain text.
- */
+/** Whether HTML says no more than the plain text beside it (see `pastedMarkdown`). */
 export function sameText(html: string, plain: string): boolean {
-  return html !== '' && plain !== '' && collapseSpace(htmlToMarkdown(html)) === collapseSpace(plain);
+  return html !== '' && plain !== '' && pastedMarkdown(htmlToMarkdown(html), plain) === null;
+}
+
+/** Pastes plain text as the editor's standard handling does for a single selection. */
+function pastePlainText(view: EditorView, text: string): void {
+  const filtered = view.state.facet(EditorView.clipboardInputFilter).reduce((value, filter) => filter(value, view.state), text);
+  view.dispatch(view.state.replaceSelection(view.state.toText(filtered)), { userEvent: 'input.paste', scrollIntoView: true });
 }
 
 async function readBytes(file: File): Promise<Uint8Array | null> {
@@ -81,9 +85,10 @@ export function pasteAndDrop(config: PasteDropConfig): Extension {
     const html = data.getData('text/html').trim();
     const plain = data.getData('text/plain');
     const imagePaste = hasImageFile(data) && plain.trim() === '';
-    if (html !== '' && !sameText(html, plain) && !imagePaste) {
-      const markdown = htmlToMarkdown(html);
-      if (markdown.trim().length > 1) {
+    if (html !== '' && !imagePaste) {
+      if (html.length > IN_PAGE_HTML_LIMIT) return pasteLargeHtml(event, view, html, plain, plain || data.getData('text/uri-list'));
+      const markdown = pastedMarkdown(htmlToMarkdown(html), plain);
+      if (markdown !== null) {
         event.preventDefault();
         replaceSelection(view, markdown);
         return true;
@@ -95,6 +100,25 @@ export function pasteAndDrop(config: PasteDropConfig): Extension {
     if (!file) return false;
     event.preventDefault();
     insertFile(view, keeper, file, extensionOfMime(file.type));
+    return true;
+  }
+
+  /**
+   * Takes a large HTML paste over at once and inserts its Markdown when the conversion
+   * answers, or the text the standard handling would have pasted (`fallback`).
+   */
+  function pasteLargeHtml(event: ClipboardEvent, view: EditorView, html: string, plain: string, fallback: string): boolean {
+    event.preventDefault();
+    void (config.convertLargeHtml ?? convertInWorker)(html)
+      .then(
+        (markdown) => pastedMarkdown(markdown, plain),
+        () => null,
+      )
+      .then((markdown) => {
+        if (!view.dom.isConnected) return;
+        if (markdown !== null) replaceSelection(view, markdown);
+        else pastePlainText(view, fallback);
+      });
     return true;
   }
 

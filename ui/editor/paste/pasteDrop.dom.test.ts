@@ -4,30 +4,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { EditorServices } from '../editorProps';
 import { markedDoc as cursorDoc } from '../testing/cursorDoc';
 import { mountEditor, unmountAll } from '../testing/editorHarness';
+import { dispatch, transfer } from '../testing/pasteEvents';
 
 afterEach(unmountAll);
-
-interface FakeItem {
-  kind: string;
-  type: string;
-  getAsFile(): File | null;
-}
-
-/** A clipboard or drag payload with text by type and files. */
-function transfer(data: Record<string, string>, files: File[] = []) {
-  const items: FakeItem[] = [
-    ...Object.keys(data).map((type) => ({ kind: 'string', type, getAsFile: () => null })),
-    ...files.map((file) => ({ kind: 'file', type: file.type, getAsFile: () => file })),
-  ];
-  return { getData: (type: string) => data[type] ?? '', items, files, types: Object.keys(data) };
-}
-
-function dispatch(target: HTMLElement, type: 'paste' | 'drop', payload: ReturnType<typeof transfer>): Event {
-  const event = new Event(type, { bubbles: true, cancelable: true });
-  Object.defineProperty(event, type === 'paste' ? 'clipboardData' : 'dataTransfer', { value: payload });
-  target.dispatchEvent(event);
-  return event;
-}
 
 function withImages(value: string) {
   const registered: Array<{ relPath: string; bytes: number[]; mime: string; owner: string }> = [];
@@ -73,24 +52,6 @@ describe('pasting', () => {
     // The flag serves one paste only.
     dispatch(editor.view.contentDOM, 'paste', rich());
     expect(editor.view.state.doc.toString()).toBe('plain **x** y');
-  });
-
-  describe('HTML past the size converted in the page at once', () => {
-    // A comment converts to nothing, so it makes any fixture large without changing its Markdown.
-    const large = (html: string) => `${html}<!--${'x'.repeat(64 * 1024)}-->`;
-
-    it.each([
-      ['inserts its Markdown once converted, the cursor after it', '<p>One <b>bold</b> word</p>', 'One bold word', 'aOne **bold** word|b'],
-      ['pastes the plain text when the HTML says no more', '<div><span>let</span>  x = 1;</div>', 'let  x = 1;', 'alet  x = 1;|b'],
-      ['pastes the plain text when the Markdown is one character', '<p>x</p>', 'plain', 'aplain|b'],
-    ])('%s', async (_case, html, plain, after) => {
-      const { editor } = withImages('a|b');
-      const event = dispatch(editor.view.contentDOM, 'paste', transfer({ 'text/html': large(html), 'text/plain': plain }));
-      // Taken over at once; the text comes when the conversion answers.
-      expect(event.defaultPrevented).toBe(true);
-      expect(editor.view.state.doc.toString()).toBe('ab');
-      await vi.waitFor(() => expect(cursorDoc(editor.view.state)).toBe(after));
-    });
   });
 
   it.each([

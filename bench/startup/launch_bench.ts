@@ -9,7 +9,8 @@
  * holding an empty page. LAUNCH_BINARIES="before=/path/a,after=/path/b" compares builds in one
  * run, interleaved run by run; their settled screens are compared pixel by pixel.
  * MARLUNE_LAUNCH_TRACE=1 prints the editor's own timeline of each launch; LAUNCH_SIZES=10KB,1MB
- * picks documents, LAUNCH_RUNS the number of rounds, LAUNCH_DEBUG=1 lists every pixel change.
+ * picks documents, LAUNCH_RUNS the number of rounds, LAUNCH_DEBUG=1 lists every pixel change and
+ * LAUNCH_FRAMES=<folder> keeps every changed screen there.
  */
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
@@ -68,6 +69,12 @@ function xdotool(...args: string[]): string {
   return out.stdout.trim();
 }
 
+function titleNames(pid: number, name: string): boolean {
+  const windows = spawnSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' });
+  const id = windows.stdout.trim().split('\n')[0];
+  return !!id && spawnSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).stdout.includes(name);
+}
+
 async function windowOf(pid: number): Promise<string> {
   for (let i = 0; i < 100; i++) {
     const out = spawnSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' });
@@ -109,15 +116,15 @@ async function launch(watch: ScreenWatch, program: Program, file: string, shot?:
   child.stderr!.on('data', (d) => (trace += d));
   const pid = child.pid!;
   try {
+    // A pause while the program waits on something outside its tree (the session bus starting
+    // a service) is no end: the window must also name the document.
     const quiet = () => watch.lastChange > started && monotonicMs() - watch.lastChange >= SETTLE_MS;
-    await treeIdle(pid, quiet);
+    await treeIdle(pid, () => quiet() && (!program.opensDocument || titleNames(pid, basename(file))));
     const settledMs = watch.lastChange - started;
     const cpuMs = (treeTicks(pid) * 1000) / TICKS_PER_SECOND;
     if (process.env.LAUNCH_DEBUG)
       console.log(program.name, basename(file), watch.changes.filter((t) => t > started).map((t) => Math.round(t - started)).join(' '));
     const window = await windowOf(pid);
-    if (program.opensDocument && !xdotool('getwindowname', window).includes(basename(file)))
-      throw new Error(`the window is not showing ${basename(file)}`);
     if (shot) await watch.shot(shot);
     if (TRACE && program.opensDocument) {
       process.kill(pid, 'SIGUSR1');
@@ -155,7 +162,7 @@ const files = SIZES.map(({ label, bytes }) => {
 });
 mkdirSync(SHOTS, { recursive: true });
 
-const watch = new ScreenWatch(join(BUILD, 'bench', 'screen_watch'));
+const watch = new ScreenWatch(join(BUILD, 'bench', 'screen_watch'), process.env.LAUNCH_FRAMES);
 await watch.ready;
 const list = programs();
 const results = new Map<string, Launch[]>();
@@ -205,8 +212,8 @@ const editors = list.filter((p) => p.opensDocument);
 for (const size of SIZES) {
   const shot = (p: Program) => join(SHOTS, `${p.name}-${size.label.replace(' ', '')}.ppm`);
   for (const other of editors.slice(1)) {
-    const out = spawnSync('compare', ['-metric', 'AE', shot(editors[0]), shot(other), 'null:'], { encoding: 'utf8' });
-    console.log(`first screen, ${size.label}: ${other.name} differs from ${editors[0].name} in ${out.stderr.trim()} pixels`);
+    const out = spawnSync('compare', ['-metric', 'AE', '-fuzz', '5%', shot(editors[0]), shot(other), 'null:'], { encoding: 'utf8' });
+    console.log(`first screen, ${size.label}: ${other.name} differs from ${editors[0].name} in ${out.stderr.trim()} pixels (by more than 5 %)`);
   }
   for (const p of editors) spawnSync('convert', [shot(p), shot(p).replace(/\.ppm$/, '.png')]);
 }

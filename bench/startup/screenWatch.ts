@@ -16,8 +16,9 @@ export class ScreenWatch {
   private readonly waiting: ((line: string) => void)[] = [];
   readonly ready: Promise<void>;
 
-  constructor(helper: string) {
-    this.child = spawn(helper, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  /** `frames`: a folder to keep every changed screen in. */
+  constructor(helper: string, frames?: string) {
+    this.child = spawn(helper, frames ? [frames] : [], { stdio: ['pipe', 'pipe', 'inherit'] });
     const lines = createInterface({ input: this.child.stdout! });
     let started!: () => void;
     this.ready = new Promise((ok) => (started = ok));

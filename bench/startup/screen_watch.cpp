@@ -4,7 +4,8 @@
 // Damage alone is not enough: a repaint with the same pixels is not a change the user sees.
 // Reads commands on stdin: "shot <path>" writes the current screen as a binary PPM and
 // answers "shot"; "blur" takes the keyboard focus from every window (a focused editor's caret
-// blinks for ever) and answers "blur"; end of input ends the program.
+// blinks for ever) and answers "blur"; end of input ends the program. Given a folder as its
+// argument, it also keeps every changed screen there as <ns>.ppm, to look at frame by frame.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -54,7 +55,8 @@ bool write_ppm(const XImage* image, const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char* frames = argc > 1 ? argv[1] : nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "screen_watch: no display\n");
@@ -123,6 +125,7 @@ int main() {
     uint64_t now = fingerprint(image);
     if (now != last) {
       last = now;
+      if (frames) write_ppm(image, std::string(frames) + "/" + std::to_string(arrived) + ".ppm");
       std::printf("change %lld\n", static_cast<long long>(arrived));
       std::fflush(stdout);
     }

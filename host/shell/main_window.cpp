@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/software_rendering.h"
 #include "shell/launch_trace.h"
 #include "shell/preview_windows.h"
 #include "shell/web_context.h"
@@ -74,9 +73,6 @@ WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge
   webkit_settings_set_enable_developer_extras(settings, debug);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  // On a software GL the compositor costs CPU time and memory and gains nothing.
-  if (software_rendering(std::getenv("LIBGL_ALWAYS_SOFTWARE"), has_gpu_render_node()))
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy_cb), nullptr);
   return view;
 }

@@ -29,11 +29,13 @@ afterEach(async () => {
 const tabCount = (e: Editor) => e.browser.execute(() => document.querySelectorAll('.doc-tab').length);
 
 describe('the frame around the documents', () => {
-  it('counts a mixed Chinese and English text in the status bar', async () => {
+  it("opens on the start file's tab and counts a mixed Chinese and English text in the status bar", async () => {
     const dir = mkdtempSync(join(tmpdir(), 'marlune-status-'));
     const path = join(dir, 'mixed.md');
     writeFileSync(path, '你好 world\nsecond line');
     editor = await startEditor({ args: [path] });
+    // The first screen shows the start file's tab, never an untitled one it replaces.
+    expect(await editor.browser.execute(() => (window as any).__marluneTest.firstRenderTabs)).toEqual(['mixed.md']);
     const status = () => editor!.browser.execute(() => document.querySelector('.statusbar')?.textContent ?? '');
     await editor.browser.waitUntil(async () => (await status()).includes('mixed.md'), { timeout: 10000 });
     // 2 CJK characters + "world" + "second" + "line" = 5 words; 20 UTF-16 units; 2 lines.

@@ -15,6 +15,8 @@ for script in $(node -e 'const s=require("./package.json").scripts; console.log(
 done
 echo "== start-up"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/startup/startup_bench.ts
+echo "== launch with a document until the screen settles, and memory, beside a bare web view"
+MARLUNE_BUILD="$build" bash scripts/with-session.sh npx vite-node bench/startup/launch_bench.ts
 echo "== export conversion in the program (page freeze)"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/page_blocking_bench.ts
 echo "== typing in a large document"

@@ -7,7 +7,7 @@ import './styles/themes/index.css';
 
 import { exposeForAutomation } from './shell/automationHooks';
 import { installDragRegions } from './shell/dragRegions';
-import { BOOT_START, SETTINGS_READY, mark, markRenderedNextFrame } from './shell/bootMarks';
+import { BOOT_START, FIRST_SCREEN_ASSETS, SETTINGS_READY, START_FILES_OPEN, mark, markRenderedNextFrame } from './shell/bootMarks';
 import { applyPlatformClasses, resolvePlatform } from './shell/platform';
 import { desktopLocale } from './shell/platformServices';
 import { applyBootstrapTheme } from './shell/settings/colorTheme';
@@ -30,8 +30,10 @@ async function boot(): Promise<void> {
 
   // The shell's code, the settings, the shell's platform name and the desktop's language
   // (for a first start) load side by side.
-  const [{ App }, , platform, locale] = await Promise.all([
+  const [{ App }, { documentStore, openStartFiles }, { loadFirstScreenAssets }, , platform, locale] = await Promise.all([
     import('./shell/App'),
+    import('./shell/documents/documentShell'),
+    import('./editor/livePreview/firstScreenAssets'),
     loadSettings(),
     resolvePlatform(),
     desktopLocale(),
@@ -40,6 +42,14 @@ async function boot(): Promise<void> {
   applyPlatformClasses(document.documentElement, platform);
   applySettingsToPage(document.documentElement, locale);
   followSettingChanges();
+  // The first screen shows the start file's tab, not the placeholder it replaces. A start file
+  // that fails to open says so once the shell is on screen.
+  await openStartFiles().catch(() => undefined);
+  mark(START_FILES_OPEN);
+  // Its preview paints complete at once: formulas and code come with it, not a moment later.
+  const first = documentStore.getActive();
+  if (first.mode === 'preview') await loadFirstScreenAssets(first.content);
+  mark(FIRST_SCREEN_ASSETS);
   const root = document.getElementById('root')!;
   root.textContent = '';
   render(<App />, root);

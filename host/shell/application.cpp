@@ -10,6 +10,7 @@
 #include "shell/command_bridge.h"
 #include "shell/command_registry.h"
 #include "shell/host_events.h"
+#include "shell/launch_trace.h"
 #include "shell/main_window.h"
 #include "platform/desktop_appearance.h"
 #include "shell/platform_services.h"
@@ -69,14 +70,17 @@ void apply_color_scheme(ColorScheme scheme) {
 }
 
 void start_first_instance(GtkApplication* app, const std::vector<std::string>& args) {
+  launch_trace("command-line");
   Host& h = host();
   h.state = std::make_unique<AppState>(find_markdown_file(args));
   h.bridge = std::make_unique<CommandBridge>(build_dispatcher(), *h.state, h.events);
   register_platform_services(*h.bridge);
   follow_desktop_color_scheme(apply_color_scheme);
   h.context = create_web_context(automation_view);
+  launch_trace("web-context-created");
   init_preview_windows(app, h.context, *h.bridge);
   h.main_view = create_main_window(app, h.context, *h.bridge);
+  launch_trace("main-window-shown");
 }
 
 // A later launch hands its arguments here; its working folder is not used.
@@ -101,6 +105,7 @@ int command_line_cb(GApplication* app, GApplicationCommandLine* cmdline, gpointe
 }  // namespace
 
 int run(int argc, char** argv) {
+  launch_trace("main");
   g_autoptr(GtkApplication) app = gtk_application_new(kProgramId, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_set_application_name("Marlune");
   g_signal_connect(app, "command-line", G_CALLBACK(command_line_cb), nullptr);

@@ -11,6 +11,7 @@
 #include "text/read_text_file.h"
 #include "text/regular_file.h"
 
+#include "shell/launch_trace.h"
 #include "shell/session_part_upload.h"
 #include "web/content_security_policy.h"
 #include "web/mime_types.h"
@@ -74,6 +75,7 @@ void app_request_cb(WebKitURISchemeRequest* request, gpointer) {
   auto type = mime_type_for(path);
   bool is_page = type.rfind("text/html", 0) == 0;
   finish(request, body, type, 200, is_page ? &policy_for(path, body) : nullptr);
+  launch_trace("served", path.c_str());
 }
 
 // marlune-file://localhost/<percent-encoded absolute path>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/launch_trace.h"
 #include "shell/preview_windows.h"
 #include "shell/web_context.h"
 #include "shell/window_registry.h"
@@ -92,6 +93,7 @@ WebKitWebView* create_main_window(GtkApplication* app, WebKitWebContext* context
   register_window("main", GTK_WINDOW(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(close_preview_windows_cb), nullptr);
 
+  trace_main_view(window, view);
   webkit_web_view_load_uri(view, (std::string(kAppOrigin) + "/index.html").c_str());
   gtk_widget_show_all(window);
   return view;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/asset_schemes.h"
+#include "shell/launch_trace.h"
 
 namespace marlune {
 namespace {
@@ -22,6 +23,8 @@ void automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(create_web_view_cb), data);
 }
 
+void web_process_starting_cb(WebKitWebContext*, gpointer) { launch_trace("web-process-starting"); }
+
 }  // namespace
 
 bool automation_requested() {
@@ -32,6 +35,8 @@ bool automation_requested() {
 WebKitWebContext* create_web_context(WebKitWebView* (*automation_view)()) {
   WebKitWebContext* context = webkit_web_context_new();
   register_asset_schemes(context);
+  if (launch_trace_enabled())
+    g_signal_connect(context, "initialize-web-process-extensions", G_CALLBACK(web_process_starting_cb), nullptr);
   if (automation_requested()) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(automation_started_cb),

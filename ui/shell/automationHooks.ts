@@ -19,10 +19,14 @@ const loadExportModule = () => import('../render/export');
 /** The workspace module (folders, trees, sidebar), as the shell loaded it. */
 const loadWorkspace = () => import('./workspace/workspaceShell');
 
+/** Called right after the shell's first render, before the page paints it. */
 export function exposeForAutomation(): void {
   if (typeof navigator === 'undefined' || !navigator.webdriver) return;
+  const firstRenderTabs = [...document.querySelectorAll('.doc-tab__name')].map((name) => name.textContent);
   Object.defineProperty(window, '__marluneTest', {
     value: Object.freeze({
+      /** The tab names of the shell's first render: what the first screen showed. */
+      firstRenderTabs,
       commands,
       customTheme: { scopeCustomCss, setCustomCssPath },
       /** The active document's CodeMirror view (its text and selection), or null. */

@@ -1,6 +1,8 @@
 /** Performance marks of the start-up sequence, read by the start-up benchmark. */
 export const BOOT_START = 'marlune:bootstrap-start';
 export const SETTINGS_READY = 'marlune:settings-ready';
+export const START_FILES_OPEN = 'marlune:start-files-open';
+export const FIRST_SCREEN_ASSETS = 'marlune:first-screen-assets';
 export const APP_RENDERED = 'marlune:app-rendered';
 export const BOOT_TO_RENDER = 'marlune:bootstrap-to-render';
 

@@ -20,7 +20,8 @@ let highlighter: Highlighter | null = null;
 let loadingHighlighter: Promise<Highlighter> | null = null;
 const waiting = new Set<() => void>();
 
-function loadHighlighter(): Promise<Highlighter> {
+/** highlight.js with the language registry, loading it on first use. */
+export function loadHighlighter(): Promise<Highlighter> {
   if (!loadingHighlighter) {
     loadingHighlighter = import('../../render/codeLanguages').then((module) => {
       highlighter = module.sharedHighlighter as unknown as Highlighter;

@@ -38,10 +38,22 @@ let settleStartup!: () => void;
 export const startupSettled = new Promise<void>((resolve) => (settleStartup = resolve));
 
 /** Listeners told of every document `loadFile` opens (the workspace adds its folder). */
-export const documentLoadListeners = new Set<(path: string) => void>();
+const documentLoadListeners = new Set<(path: string) => void>();
+// Documents opened before anyone listened: the start file opens before the shell is on screen.
+const loadedBeforeListeners: string[] = [];
+
+/** Tells `listener` of every document opened from now on, and of those opened before any listener; answers its removal. */
+export function addDocumentLoadListener(listener: (path: string) => void): () => void {
+  documentLoadListeners.add(listener);
+  loadedBeforeListeners.splice(0).forEach((path) => listener(path));
+  return () => documentLoadListeners.delete(listener);
+}
 
 const deps = {
-  documentLoaded: (path: string) => documentLoadListeners.forEach((listener) => listener(path)),
+  documentLoaded: (path: string) => {
+    if (documentLoadListeners.size === 0) loadedBeforeListeners.push(path);
+    documentLoadListeners.forEach((listener) => listener(path));
+  },
   moveRenamedTab: (id: string, oldPath: string, newPath: string) =>
     moveRenamedTab({ store: documentStore, settings, refreshTrees }, id, oldPath, newPath),
   ...defaultDocumentDeps({
@@ -84,9 +96,12 @@ export const editorCommands = {
     runEditorAction({ store: documentStore, editors: documentEditors, notices: toastNotices, openSearch: openDocumentSearch }, id),
 };
 
+// The tab the page started with: the start file may have replaced it before the shell follows the store.
+const firstTab = { id: documentStore.getActive().id, path: documentStore.getActive().path };
+
 /** Keeps the window title and the last file in step with the active tab and its path. */
 function followActiveTab(): () => void {
-  let last = { id: documentStore.getActive().id, path: documentStore.getActive().path };
+  let last = firstTab;
   let scheduled = false;
   // Checked after the current task, so a flow that opens a tab and then marks it external
   // has finished before the last file is chosen.
@@ -98,16 +113,52 @@ function followActiveTab(): () => void {
     deps.setTitle(doc.path);
     documentActions.rememberLastFile(doc);
   };
-  return documentStore.subscribe(() => {
+  const schedule = () => {
     if (scheduled) return;
     scheduled = true;
     queueMicrotask(check);
+  };
+  schedule();
+  return documentStore.subscribe(schedule);
+}
+
+let startFiles: Promise<readonly string[]> | undefined;
+let stopOpenFile = () => {};
+
+/**
+ * Opens the file the program was started with, then the files second launches named before
+ * it was known; later ones open at once. The boot calls this before the first render, so the
+ * first tab on screen is the start file's, never the placeholder's. Answers the opened paths;
+ * every call after the first shares the first answer.
+ */
+export function openStartFiles(): Promise<readonly string[]> {
+  if (startFiles) return startFiles;
+  if (!hasHost()) return (startFiles = Promise.resolve([]));
+
+  let ready = false;
+  const queued: string[] = [];
+  const openExternal = (path: string) => void documentActions.loadFile(path, { external: true });
+  const subscription = onOpenFile((path) => {
+    if (ready) openExternal(path);
+    else queued.push(path);
   });
+  stopOpenFile = endableSubscription(subscription);
+  startFiles = subscription
+    .then(() => getStartupFile())
+    .catch(() => null)
+    .then(async (startFile) => {
+      ready = true;
+      const paths = startFile ? [startFile, ...queued] : [...queued];
+      queued.length = 0;
+      await Promise.all(paths.map((path) => documentActions.loadFile(path, { external: true })));
+      return paths;
+    });
+  return startFiles;
 }
 
 /**
- * Starts the host wiring; answers the function that ends it. Files named by a second launch
- * before the start file is known wait, so the start file opens first.
+ * Starts the host wiring once the shell is on screen (the start files open first, if the boot
+ * has not opened them already), then the session's restore; answers the function that ends it.
  */
 export function startDocumentShell(): () => void {
   const stopFollowing = followActiveTab();
@@ -116,25 +167,8 @@ export function startDocumentShell(): () => void {
     return stopFollowing;
   }
 
-  let ready = false;
-  const queued: string[] = [];
-  const openExternal = (path: string) => void documentActions.loadFile(path, { external: true });
-
-  const subscription = onOpenFile((path) => {
-    if (ready) openExternal(path);
-    else queued.push(path);
-  });
-  const stopOpenFile = endableSubscription(subscription);
-  void subscription
-    .then(() => getStartupFile())
-    .catch(() => null)
-    .then(async (startFile) => {
-      ready = true;
-      const paths = startFile ? [startFile, ...queued] : [...queued];
-      queued.length = 0;
-      await Promise.all(paths.map((path) => documentActions.loadFile(path, { external: true })));
-      await session.start(paths);
-    })
+  void openStartFiles()
+    .then((paths) => session.start(paths))
     .catch((failure) => toastNotices.error(failure))
     .finally(() => settleStartup());
 

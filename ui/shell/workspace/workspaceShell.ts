@@ -4,7 +4,7 @@
  * reveal requests, the recent-files limit, the active document's selection).
  */
 import { pendingImages } from '../assets';
-import { documentActions, documentLoadListeners, documentStore } from '../documents/documentShell';
+import { addDocumentLoadListener, documentActions, documentStore } from '../documents/documentShell';
 import { toastNotices } from '../documents/notices';
 import { dialogs } from '../frame/dialogService';
 import { createDir, createFile, isDirectory, listDir, listDirs, removePath, renamePath, unwatchDir, watchDirs } from '../host/commands';
@@ -144,7 +144,7 @@ export function startWorkspaceShell(options: { restore: boolean }): () => void {
     dirChanges.stop();
   };
   const stopReveal = onRevealRequest(revealInTree);
-  documentLoadListeners.add(workspace.addDocumentFolder);
+  const stopLoads = addDocumentLoadListener(workspace.addDocumentFolder);
   const stopLimit = settings.recentFilesLimit.subscribe(() => trimRecentFiles(settings, settingsStore.read(settings.recent.key)));
   // The selection follows the active document (when it changes) while it lies inside a workspace folder.
   let followed: string | null = null;
@@ -167,7 +167,7 @@ export function startWorkspaceShell(options: { restore: boolean }): () => void {
     stopLimit();
     stopFollow();
     stopFolders();
-    documentLoadListeners.delete(workspace.addDocumentFolder);
+    stopLoads();
     void workspace.stopWatching();
   };
 }

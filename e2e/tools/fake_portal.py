@@ -180,7 +180,10 @@ def request_path(sender, options):
 def results_for(method, options, answer):
     """The Response of a request: (response code, results)."""
     if answer is None or answer.get("cancel"):
-        return (RESPONSE_OTHER if answer is None else RESPONSE_CANCELLED), {}
+        # Like the real portal, every Response carries the list of URIs, empty when nothing was
+        # chosen: GTK 3 reads the list whatever the response, and crashes when it is missing.
+        code = RESPONSE_OTHER if answer is None else RESPONSE_CANCELLED
+        return code, {"uris": GLib.Variant("as", [])}
     paths = answer.get("paths") or [answer["path"]]
     if method == "SaveFiles":
         folder = paths[0]

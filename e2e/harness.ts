@@ -242,6 +242,39 @@ export const CHINESE_DESKTOP: Readonly<Record<string, string>> = {
   LANG: 'C.UTF-8',
 };
 
+/**
+ * WebKit takes a screenshot after the page's next presentation update. On a machine without a
+ * render node the program draws the older way, where a page that changes nothing presents no
+ * frame and the screenshot waits for ever. While a screenshot is taken, an empty element
+ * changes its (invisible) opacity every frame, which presents a frame without changing a pixel.
+ */
+function keepFramesComingForScreenshots(browser: WebdriverIO.Browser): void {
+  // A protocol command, which the typings of overwriteCommand leave out.
+  const overwrite = browser.overwriteCommand.bind(browser) as unknown as (
+    name: string,
+    command: (original: () => Promise<string>) => Promise<string>,
+  ) => void;
+  overwrite('takeScreenshot', async (takeScreenshot) => {
+    await browser.execute(() => {
+      const beat = document.createElement('div');
+      beat.dataset.screenshotHeartbeat = '';
+      beat.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;opacity:0.001';
+      document.documentElement.append(beat);
+      const tick = (frame: number) => {
+        if (!beat.isConnected) return;
+        beat.style.opacity = frame % 2 ? '0.001' : '0.002';
+        requestAnimationFrame(() => tick(frame + 1));
+      };
+      tick(0);
+    });
+    try {
+      return await takeScreenshot();
+    } finally {
+      await browser.execute(() => document.querySelectorAll('[data-screenshot-heartbeat]').forEach((beat) => beat.remove()));
+    }
+  });
+}
+
 /** Starts the editor and waits until the interface has rendered. */
 export async function startEditor(options: EditorOptions = {}): Promise<Editor> {
   const home = options.home ?? new TestHome();
@@ -268,6 +301,7 @@ export async function startEditor(options: EditorOptions = {}): Promise<Editor> 
       'webkitgtk:browserOptions': { binary: options.binary ?? BINARY, args: options.args ?? [] },
     } as WebdriverIO.Capabilities,
   });
+  keepFramesComingForScreenshots(browser);
   const editor = new Editor(browser, home, driver, options.home === undefined);
   await browser.waitUntil(
     () => browser.execute(() => performance.getEntriesByName('marlune:app-rendered').length > 0),

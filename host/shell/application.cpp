@@ -13,6 +13,7 @@
 #include "shell/launch_trace.h"
 #include "shell/main_window.h"
 #include "platform/desktop_appearance.h"
+#include "platform/web_renderer.h"
 #include "shell/platform_services.h"
 #include "shell/preview_windows.h"
 #include "shell/services/process_control.h"
@@ -106,6 +107,7 @@ int command_line_cb(GApplication* app, GApplicationCommandLine* cmdline, gpointe
 
 int run(int argc, char** argv) {
   launch_trace("main");
+  choose_web_renderer();
   g_autoptr(GtkApplication) app = gtk_application_new(kProgramId, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_set_application_name("Marlune");
   g_signal_connect(app, "command-line", G_CALLBACK(command_line_cb), nullptr);

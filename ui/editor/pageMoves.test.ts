@@ -29,7 +29,7 @@ function setup() {
     view!.contentDOM.dispatchEvent(event);
     return event.defaultPrevented;
   };
-  const runFrame = () => frames.splice(0).forEach((frame) => frame(0));
+  const runFrame = (time = 0) => frames.splice(0).forEach((frame) => frame(time));
   return { moves, press, runFrame };
 }
 
@@ -48,6 +48,27 @@ describe('page moves', () => {
     runFrame();
     runFrame();
     expect(moves).toEqual(['down', 'down']);
+  });
+
+  test('repeats made before the last move was drawn waited behind it and are dropped', () => {
+    const { moves, press, runFrame } = setup();
+    const repeatMadeAt = (timeStamp: number) => {
+      const event = new KeyboardEvent('keydown', { key: 'PageDown', repeat: true, bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'timeStamp', { value: timeStamp });
+      view!.contentDOM.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    press('PageDown');
+    runFrame(1000);
+    // Queued while the move was made: stale when it arrives, even though no frame is pending.
+    expect(repeatMadeAt(990)).toBe(true);
+    expect(moves).toEqual(['down']);
+    expect(repeatMadeAt(1010)).toBe(true);
+    expect(moves).toEqual(['down', 'down']);
+    runFrame(2000);
+    // A separate press is never dropped, whenever it was made.
+    press('PageDown');
+    expect(moves).toEqual(['down', 'down', 'down']);
   });
 
   test('separate presses before the frame are all made in it', () => {

@@ -4,7 +4,10 @@
  * arrive meanwhile would queue up and go on scrolling for seconds after the key is let go.
  * So a page move makes the next ones wait for the following animation frame: repeats of a
  * held key that arrive before it are dropped, separate presses are kept and made together
- * in that frame.
+ * in that frame. When moves take longer than the repeat interval, the repeats queue up in
+ * the browser before the page sees them, and with frames cheap enough the frame has come
+ * between two of them: a repeat made before the last move's frame (its time stamp is the key
+ * event's own) waited behind that move and is dropped too.
  */
 import { cursorPageDown, cursorPageUp, selectPageDown, selectPageUp } from '@codemirror/commands';
 import { Prec, type Extension } from '@codemirror/state';
@@ -33,6 +36,8 @@ class PageMover {
   /** Pages to move in that frame: positive down, negative up. */
   private owed = 0;
   private extend = false;
+  /** When the frame of the last move came, on the clock of event time stamps. */
+  private drawnAt = -Infinity;
 
   constructor(
     private readonly view: EditorView,
@@ -48,6 +53,7 @@ class PageMover {
     const direction = pageKeyDirection(event);
     if (!direction) return false;
     event.preventDefault();
+    if (event.repeat && event.timeStamp < this.drawnAt) return true;
     this.extend = event.shiftKey;
     if (!this.frame) {
       this.run(direction);
@@ -60,8 +66,9 @@ class PageMover {
   /** Moves `pages` pages now and makes further moves wait for the next frame. */
   private run(pages: number): void {
     for (let i = 0; i < Math.abs(pages); i++) this.move(this.view, pages > 0, this.extend);
-    this.frame = this.window.requestAnimationFrame(() => {
+    this.frame = this.window.requestAnimationFrame((time) => {
       this.frame = 0;
+      this.drawnAt = time;
       const owed = this.owed;
       this.owed = 0;
       if (owed && this.view.dom.isConnected) this.run(owed);

@@ -22,7 +22,7 @@ import { basename, join, resolve } from 'node:path';
 import { CHINESE_DESKTOP, TestHome } from '../../e2e/harness';
 import { median } from '../median';
 import { generateDocument } from '../render/corpus';
-import { processTree, treePss, treeTicks } from './processTree';
+import { processTree, treePss, treeTicks, treeTicksByKind, type ByKind } from './processTree';
 import { ScreenWatch, isIndicator, monotonicMs } from './screenWatch';
 
 const RUNS = Number(process.env.LAUNCH_RUNS ?? 3);
@@ -104,8 +104,8 @@ interface Launch {
   /** The last pixel change of any kind, indicators included. */
   stillMs: number;
   /** CPU time the tree spent until it settled (ms): steadier than the wall time on a loaded machine. */
-  cpuMs: number;
-  pss: ReturnType<typeof treePss>;
+  cpuMs: ByKind;
+  pss: ByKind;
   trace: string;
 }
 
@@ -126,7 +126,8 @@ async function launch(watch: ScreenWatch, program: Program, file: string, shot?:
     await treeIdle(pid, () => quiet() && (!program.opensDocument || titleNames(pid, basename(file))));
     const settledMs = watch.lastDrawn(started) - started;
     const stillMs = watch.lastChange - started;
-    const cpuMs = (treeTicks(pid) * 1000) / TICKS_PER_SECOND;
+    const ticks = treeTicksByKind(pid);
+    const cpuMs = Object.fromEntries(Object.entries(ticks).map(([kind, n]) => [kind, (n * 1000) / TICKS_PER_SECOND])) as ByKind;
     if (process.env.LAUNCH_DEBUG) {
       const seen = watch.changes.map((c, i) => ({ ...c, indicator: isIndicator(watch.changes, i) })).filter((c) => c.at > started);
       console.log(
@@ -197,16 +198,19 @@ watch.stop();
 
 const fmt = (n: number, width = 8, digits = 0) => n.toFixed(digits).padStart(width);
 console.log(`launch until settled (${RUNS} runs, medians; load average ${fmt(median(loads), 0, 1)} during the runs)`);
-console.log('program        document   settled ms   still ms   CPU ms   PSS MB  (host    web  network)');
+console.log('program        document   settled ms   still ms   CPU ms  (host    web  network)   PSS MB  (host    web  network)');
 const floor = results.get('floor|10 KB')!;
 for (const program of list)
   for (const size of SIZES) {
     const runs = results.get(`${program.name}|${size.label}`);
     if (!runs) continue;
-    const pss = (k: keyof Launch['pss']) => median(runs.map((r) => r.pss[k]));
+    const kinds = (figure: (r: Launch) => ByKind) => {
+      const m = (k: keyof ByKind) => median(runs.map((r) => figure(r)[k]));
+      return `${fmt(m('total'), 8)}  (${fmt(m('host'), 5)} ${fmt(m('web'), 6)} ${fmt(m('network'), 6)})`;
+    };
     console.log(
       `${program.name.padEnd(14)} ${(program.opensDocument ? size.label : 'empty').padEnd(9)}` +
-        `${fmt(median(runs.map((r) => r.settledMs)), 11)} ${fmt(median(runs.map((r) => r.stillMs)), 10)} ${fmt(median(runs.map((r) => r.cpuMs)), 8)} ${fmt(pss('total'), 8)}  (${fmt(pss('host'), 5)} ${fmt(pss('web'), 6)} ${fmt(pss('network'), 6)})`,
+        `${fmt(median(runs.map((r) => r.settledMs)), 11)} ${fmt(median(runs.map((r) => r.stillMs)), 10)} ${kinds((r) => r.cpuMs)} ${kinds((r) => r.pss)}`,
     );
   }
 for (const program of list.filter((p) => p.opensDocument)) {
@@ -214,7 +218,7 @@ for (const program of list.filter((p) => p.opensDocument)) {
     (median(results.get(`${program.name}|10 KB`)!.map(value)) / median(floor.map(value))).toFixed(2);
   console.log(
     `${program.name}, 10 KB against the floor: settled ×${ratio((r) => r.settledMs)}, ` +
-      `CPU ×${ratio((r) => r.cpuMs)}, PSS ×${ratio((r) => r.pss.total)}`,
+      `CPU ×${ratio((r) => r.cpuMs.total)}, PSS ×${ratio((r) => r.pss.total)}`,
   );
 }
 

@@ -199,7 +199,9 @@ watch.stop();
 const fmt = (n: number, width = 8, digits = 0) => n.toFixed(digits).padStart(width);
 console.log(`launch until settled (${RUNS} runs, medians; load average ${fmt(median(loads), 0, 1)} during the runs)`);
 console.log('program        document   settled ms   still ms   CPU ms  (host    web  network)   PSS MB  (host    web  network)');
-const floor = results.get('floor|10 KB')!;
+// The floor runs once a round, beside the first document size.
+const first = SIZES[0].label;
+const floor = results.get(`floor|${first}`)!;
 for (const program of list)
   for (const size of SIZES) {
     const runs = results.get(`${program.name}|${size.label}`);
@@ -215,9 +217,9 @@ for (const program of list)
   }
 for (const program of list.filter((p) => p.opensDocument)) {
   const ratio = (value: (r: Launch) => number) =>
-    (median(results.get(`${program.name}|10 KB`)!.map(value)) / median(floor.map(value))).toFixed(2);
+    (median(results.get(`${program.name}|${first}`)!.map(value)) / median(floor.map(value))).toFixed(2);
   console.log(
-    `${program.name}, 10 KB against the floor: settled ×${ratio((r) => r.settledMs)}, ` +
+    `${program.name}, ${first} against the floor: settled ×${ratio((r) => r.settledMs)}, ` +
       `CPU ×${ratio((r) => r.cpuMs.total)}, PSS ×${ratio((r) => r.pss.total)}`,
   );
 }

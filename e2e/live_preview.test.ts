@@ -352,13 +352,15 @@ describe('live preview', () => {
       timeout: 15000,
       timeoutMsg: 'a.md did not open in preview',
     });
-    // A details element whose parts are apart is one block, its Markdown body rendered.
+    // A details element whose parts are apart is one block, its Markdown body rendered once
+    // it is opened by a click on its summary.
+    expect(await b.execute(() => document.querySelectorAll('.editor-panel:not([hidden]) .md-html-widget').length)).toBe(1);
+    await (await b.$('.editor-panel:not([hidden]) .md-html-preview details summary')).click();
     await b.waitUntil(() => b.execute(() => document.querySelector('.editor-panel:not([hidden]) .md-html-preview details strong')?.textContent === 'bold'), {
       timeout: 15000,
       timeoutMsg: 'the Markdown inside the details element was not rendered',
     });
-    expect(await b.execute(() => document.querySelectorAll('.editor-panel:not([hidden]) .md-html-widget').length)).toBe(1);
-    await b.execute(() => ((document.querySelector('.editor-panel:not([hidden]) .md-html-preview details') as HTMLDetailsElement).open = true));
+    expect(await b.execute(() => (document.querySelector('.editor-panel:not([hidden]) .md-html-preview details') as HTMLDetailsElement).open)).toBe(true);
     await b.saveScreenshot(join(shots, 'live-preview-details.png'));
     await ctrlClickLink('the intro');
     await b.waitUntil(

@@ -7,7 +7,7 @@ import './styles/themes/index.css';
 
 import { exposeForAutomation } from './shell/automationHooks';
 import { installDragRegions } from './shell/dragRegions';
-import { BOOT_START, FIRST_SCREEN_ASSETS, SETTINGS_READY, START_FILES_OPEN, mark, markRenderedNextFrame } from './shell/bootMarks';
+import { BOOT_START, FIRST_SCREEN_ASSETS, SETTINGS_READY, START_FILES_OPEN, mark, markRenderedOnScreen } from './shell/bootMarks';
 import { applyPlatformClasses, resolvePlatform } from './shell/platform';
 import { desktopLocale } from './shell/platformServices';
 import { applyBootstrapTheme } from './shell/settings/colorTheme';
@@ -53,7 +53,7 @@ async function boot(): Promise<void> {
   const root = document.getElementById('root')!;
   root.textContent = '';
   render(<App />, root);
-  markRenderedNextFrame();
+  markRenderedOnScreen();
   exposeForAutomation();
 }
 

@@ -2,7 +2,9 @@
  * Launch as a user sees it, without WebDriver: each program starts with a document on its
  * command line under the session's X display, and the benchmark reports
  *  - settled: the time from the launch to the screen's last pixel change, once the pixels have
- *    stayed the same for LAUNCH_SETTLE_MS (3 s) and the process tree is idle;
+ *    stayed the same for LAUNCH_SETTLE_MS (3 s) and the process tree is idle; a caret blinking
+ *    or an overlay scrollbar fading in place does not count (`isIndicator` in screenWatch.ts),
+ *    and "still" gives the last change of any kind beside it;
  *  - PSS: the proportional set size summed over the process tree (host, WebKit's web and
  *    network processes), after the document has been scrolled to its end and back.
  * Beside the editor runs the floor of its architecture: a plain GTK window with a WebKitWebView
@@ -20,8 +22,8 @@ import { basename, join, resolve } from 'node:path';
 import { CHINESE_DESKTOP, TestHome } from '../../e2e/harness';
 import { median } from '../median';
 import { generateDocument } from '../render/corpus';
-import { processTree, treePss, treeTicks } from './processTree';
-import { ScreenWatch, monotonicMs } from './screenWatch';
+import { processTree, treePss, treeTicks, treeTicksByKind, type ByKind } from './processTree';
+import { ScreenWatch, isIndicator, monotonicMs } from './screenWatch';
 
 const RUNS = Number(process.env.LAUNCH_RUNS ?? 3);
 const SETTLE_MS = Number(process.env.LAUNCH_SETTLE_MS ?? 3000);
@@ -99,9 +101,11 @@ function timeline(trace: string, started: number): string {
 
 interface Launch {
   settledMs: number;
+  /** The last pixel change of any kind, indicators included. */
+  stillMs: number;
   /** CPU time the tree spent until it settled (ms): steadier than the wall time on a loaded machine. */
-  cpuMs: number;
-  pss: ReturnType<typeof treePss>;
+  cpuMs: ByKind;
+  pss: ByKind;
   trace: string;
 }
 
@@ -118,12 +122,21 @@ async function launch(watch: ScreenWatch, program: Program, file: string, shot?:
   try {
     // A pause while the program waits on something outside its tree (the session bus starting
     // a service) is no end: the window must also name the document.
-    const quiet = () => watch.lastChange > started && monotonicMs() - watch.lastChange >= SETTLE_MS;
+    const quiet = () => watch.lastDrawn(started) > 0 && monotonicMs() - watch.lastDrawn(started) >= SETTLE_MS;
     await treeIdle(pid, () => quiet() && (!program.opensDocument || titleNames(pid, basename(file))));
-    const settledMs = watch.lastChange - started;
-    const cpuMs = (treeTicks(pid) * 1000) / TICKS_PER_SECOND;
-    if (process.env.LAUNCH_DEBUG)
-      console.log(program.name, basename(file), watch.changes.filter((t) => t > started).map((t) => Math.round(t - started)).join(' '));
+    const settledMs = watch.lastDrawn(started) - started;
+    const stillMs = watch.lastChange - started;
+    const ticks = treeTicksByKind(pid);
+    const cpuMs = Object.fromEntries(Object.entries(ticks).map(([kind, n]) => [kind, (n * 1000) / TICKS_PER_SECOND])) as ByKind;
+    if (process.env.LAUNCH_DEBUG) {
+      const seen = watch.changes.map((c, i) => ({ ...c, indicator: isIndicator(watch.changes, i) })).filter((c) => c.at > started);
+      console.log(
+        program.name,
+        basename(file),
+        seen.map((c) => `${Math.round(c.at - started)}${c.indicator ? '*' : ''}(${c.width}x${c.height}+${c.x}+${c.y})`).join(' '),
+        '(* blinking or fading indicator)',
+      );
+    }
     const window = await windowOf(pid);
     if (shot) await watch.shot(shot);
     if (TRACE && program.opensDocument) {
@@ -138,7 +151,7 @@ async function launch(watch: ScreenWatch, program: Program, file: string, shot?:
       await watch.blur();
       await treeIdle(pid, () => monotonicMs() - watch.lastChange >= 1000);
     }
-    return { settledMs, cpuMs, pss: treePss(pid), trace: timeline(trace, started) };
+    return { settledMs, stillMs, cpuMs, pss: treePss(pid), trace: timeline(trace, started) };
   } finally {
     const tree = processTree(pid).map((stat) => stat.pid);
     child.kill('SIGTERM');
@@ -185,24 +198,29 @@ watch.stop();
 
 const fmt = (n: number, width = 8, digits = 0) => n.toFixed(digits).padStart(width);
 console.log(`launch until settled (${RUNS} runs, medians; load average ${fmt(median(loads), 0, 1)} during the runs)`);
-console.log('program        document   settled ms   CPU ms   PSS MB  (host    web  network)');
-const floor = results.get('floor|10 KB')!;
+console.log('program        document   settled ms   still ms   CPU ms  (host    web  network)   PSS MB  (host    web  network)');
+// The floor runs once a round, beside the first document size.
+const first = SIZES[0].label;
+const floor = results.get(`floor|${first}`)!;
 for (const program of list)
   for (const size of SIZES) {
     const runs = results.get(`${program.name}|${size.label}`);
     if (!runs) continue;
-    const pss = (k: keyof Launch['pss']) => median(runs.map((r) => r.pss[k]));
+    const kinds = (figure: (r: Launch) => ByKind) => {
+      const m = (k: keyof ByKind) => median(runs.map((r) => figure(r)[k]));
+      return `${fmt(m('total'), 8)}  (${fmt(m('host'), 5)} ${fmt(m('web'), 6)} ${fmt(m('network'), 6)})`;
+    };
     console.log(
       `${program.name.padEnd(14)} ${(program.opensDocument ? size.label : 'empty').padEnd(9)}` +
-        `${fmt(median(runs.map((r) => r.settledMs)), 11)} ${fmt(median(runs.map((r) => r.cpuMs)), 8)} ${fmt(pss('total'), 8)}  (${fmt(pss('host'), 5)} ${fmt(pss('web'), 6)} ${fmt(pss('network'), 6)})`,
+        `${fmt(median(runs.map((r) => r.settledMs)), 11)} ${fmt(median(runs.map((r) => r.stillMs)), 10)} ${kinds((r) => r.cpuMs)} ${kinds((r) => r.pss)}`,
     );
   }
 for (const program of list.filter((p) => p.opensDocument)) {
   const ratio = (value: (r: Launch) => number) =>
-    (median(results.get(`${program.name}|10 KB`)!.map(value)) / median(floor.map(value))).toFixed(2);
+    (median(results.get(`${program.name}|${first}`)!.map(value)) / median(floor.map(value))).toFixed(2);
   console.log(
-    `${program.name}, 10 KB against the floor: settled ×${ratio((r) => r.settledMs)}, ` +
-      `CPU ×${ratio((r) => r.cpuMs)}, PSS ×${ratio((r) => r.pss.total)}`,
+    `${program.name}, ${first} against the floor: settled ×${ratio((r) => r.settledMs)}, ` +
+      `CPU ×${ratio((r) => r.cpuMs.total)}, PSS ×${ratio((r) => r.pss.total)}`,
   );
 }
 

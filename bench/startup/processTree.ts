@@ -48,17 +48,35 @@ function pssKb(pid: number): number {
   }
 }
 
+type Kind = 'host' | 'web' | 'network';
+
 /**
- * PSS of the tree in MB, in total and by kind of process: WebKit's web and network processes
- * by name (the kernel keeps 15 characters of it), the sandbox's wrappers with the rest of the program under "host".
+ * WebKit's web and network processes by name (the kernel keeps 15 characters of it), the
+ * sandbox's wrappers with the rest of the program under "host".
  */
-export function treePss(root: number): { total: number; host: number; web: number; network: number } {
+function kindOf(stat: ProcStat): Kind {
+  return /^WebKitWebProc/.test(stat.name) ? 'web' : /^WebKitNetwork/.test(stat.name) ? 'network' : 'host';
+}
+
+/** A figure summed over the tree, in total and by kind of process. */
+export type ByKind = Record<Kind | 'total', number>;
+
+function sumByKind(root: number, value: (stat: ProcStat) => number): ByKind {
   const result = { total: 0, host: 0, web: 0, network: 0 };
   for (const stat of processTree(root)) {
-    const mb = pssKb(stat.pid) / 1024;
-    const kind = /^WebKitWebProc/.test(stat.name) ? 'web' : /^WebKitNetwork/.test(stat.name) ? 'network' : 'host';
-    result[kind] += mb;
-    result.total += mb;
+    const figure = value(stat);
+    result[kindOf(stat)] += figure;
+    result.total += figure;
   }
   return result;
+}
+
+/** Proportional set size of the tree in MB. */
+export function treePss(root: number): ByKind {
+  return sumByKind(root, (stat) => pssKb(stat.pid) / 1024);
+}
+
+/** CPU time of the tree in clock ticks. */
+export function treeTicksByKind(root: number): ByKind {
+  return sumByKind(root, (stat) => stat.ticks);
 }

@@ -1,7 +1,8 @@
 // Watches the X display for pixel changes, for the launch benchmark. Whenever the server
 // reports damage, it reads the whole screen (shared memory) and compares it with the last
-// picture; a real change prints "change <CLOCK_MONOTONIC ns>" (the time the damage arrived).
-// Damage alone is not enough: a repaint with the same pixels is not a change the user sees.
+// picture; a real change prints "change <CLOCK_MONOTONIC ns> <x> <y> <width> <height>" (the
+// time the damage arrived and the box holding every changed pixel). Damage alone is not enough:
+// a repaint with the same pixels is not a change the user sees.
 // Reads commands on stdin: "shot <path>" writes the current screen as a binary PPM and
 // answers "shot"; "blur" takes the keyboard focus from every window (a focused editor's caret
 // blinks for ever) and answers "blur"; end of input ends the program. Given a folder as its
@@ -16,10 +17,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,13 +32,30 @@ int64_t monotonic_ns() {
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-uint64_t fingerprint(const XImage* image) {
-  // FNV-1a over 64-bit words: enough to tell two screens apart, cheap for 6 MB.
-  const auto* words = reinterpret_cast<const uint64_t*>(image->data);
-  size_t count = size_t(image->bytes_per_line) * image->height / sizeof(uint64_t);
-  uint64_t hash = 1469598103934665603ull;
-  for (size_t i = 0; i < count; ++i) hash = (hash ^ words[i]) * 1099511628211ull;
-  return hash;
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width == 0; }
+};
+
+// The box holding every pixel that differs between `image` and `previous` (same layout).
+Box changed_box(const XImage* image, const std::vector<char>& previous) {
+  int bytes_per_pixel = image->bits_per_pixel / 8;
+  int left = image->width, right = -1, top = image->height, bottom = -1;
+  for (int y = 0; y < image->height; ++y) {
+    const char* now = image->data + size_t(y) * image->bytes_per_line;
+    const char* before = previous.data() + size_t(y) * image->bytes_per_line;
+    size_t row = size_t(image->width) * bytes_per_pixel;
+    if (std::memcmp(now, before, row) == 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int first = 0, last = image->width - 1;
+    while (std::memcmp(now + first * bytes_per_pixel, before + first * bytes_per_pixel, bytes_per_pixel) == 0) ++first;
+    while (std::memcmp(now + last * bytes_per_pixel, before + last * bytes_per_pixel, bytes_per_pixel) == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (bottom < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 bool write_ppm(const XImage* image, const std::string& path) {
@@ -82,7 +102,8 @@ int main(int argc, char** argv) {
 
   Damage damage = XDamageCreate(display, root, XDamageReportNonEmpty);
   XShmGetImage(display, root, image, 0, 0, AllPlanes);
-  uint64_t last = fingerprint(image);
+  size_t bytes = size_t(image->bytes_per_line) * height;
+  std::vector<char> last(image->data, image->data + bytes);
   std::printf("ready\n");
   std::fflush(stdout);
 
@@ -122,11 +143,11 @@ int main(int argc, char** argv) {
     if (!damaged) continue;
     XDamageSubtract(display, damage, None, None);
     XShmGetImage(display, root, image, 0, 0, AllPlanes);
-    uint64_t now = fingerprint(image);
-    if (now != last) {
-      last = now;
+    Box box = changed_box(image, last);
+    if (!box.empty()) {
+      std::memcpy(last.data(), image->data, bytes);
       if (frames) write_ppm(image, std::string(frames) + "/" + std::to_string(arrived) + ".ppm");
-      std::printf("change %lld\n", static_cast<long long>(arrived));
+      std::printf("change %lld %d %d %d %d\n", static_cast<long long>(arrived), box.x, box.y, box.width, box.height);
       std::fflush(stdout);
     }
   }

@@ -11,9 +11,11 @@
 namespace marlune {
 namespace {
 
-// The page's marks, as "name@epoch-ms" joined by spaces.
+// The page's marks and paint timings (its first paint with content), as "name@epoch-ms"
+// joined by spaces.
 constexpr const char* kPageMarks =
-    "performance.getEntriesByType('mark').map((m) => m.name + '@' + (performance.timeOrigin + m.startTime)).join(' ')";
+    "[...performance.getEntriesByType('mark'), ...performance.getEntriesByType('paint')]"
+    ".map((m) => m.name + '@' + (performance.timeOrigin + m.startTime)).join(' ')";
 
 void page_marks_cb(GObject* view, GAsyncResult* result, gpointer) {
   g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);

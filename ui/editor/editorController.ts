@@ -39,6 +39,7 @@ import { documentText, documentTextAfter } from './textCache';
 import { cursorLine, viewportLines } from './updateReporting';
 import { captureViewState, restoreViewState, type EditorViewState } from './viewState';
 import { viewStateProviders } from './viewStateProviders';
+import { parseFirstScreen } from './firstScreenParse';
 
 /** Window event: the custom style sheet changed. */
 export const CUSTOM_CSS_CHANGED_EVENT = 'pindrel-custom-css-changed';
@@ -153,6 +154,7 @@ export class EditorController implements EditorHandle {
       }),
     });
     this.view = new EditorView({ state, parent: host });
+    parseFirstScreen(this.view);
 
     this.listen(host, 'contextmenu', (event) => this.openContextMenu(event as MouseEvent));
     for (const type of READ_ONLY_BLOCKED_EVENTS) {

@@ -10,10 +10,16 @@ export function mark(name: string): void {
   performance.mark(name);
 }
 
-/** On the next frame: marks the render and measures from the first mark to it. */
-export function markRenderedNextFrame(): void {
-  requestAnimationFrame(() => {
-    performance.mark(APP_RENDERED);
-    performance.measure(BOOT_TO_RENDER, BOOT_START, APP_RENDERED);
-  });
+/**
+ * Marks the render once it is on screen and measures from the first mark to it. A frame's
+ * callbacks run before its style, layout and paint, so the first frame's callback would mark
+ * the start of that work; the next frame's callback comes after the rendered frame was painted.
+ */
+export function markRenderedOnScreen(): void {
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      performance.mark(APP_RENDERED);
+      performance.measure(BOOT_TO_RENDER, BOOT_START, APP_RENDERED);
+    }),
+  );
 }

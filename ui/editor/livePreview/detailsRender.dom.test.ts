@@ -5,12 +5,20 @@ import { holdsMarkdown, renderMarkdownInside } from './detailsRender';
 
 const SOURCE = '<details>\n<summary>More</summary>\n\nBody **b**\n\n</details>';
 
-/** A preview element in the page showing the first, safe rendering. */
-function preview(): HTMLElement {
+/** A preview element in the page showing the first, safe rendering, its details open or closed. */
+function preview(open = true): HTMLElement {
   const element = document.createElement('div');
   element.innerHTML = '<details><summary>More</summary>Body **b**</details>';
+  element.querySelector('details')!.open = open;
   document.body.append(element);
   return element;
+}
+
+/** Opens the preview's details as a click on the summary does. */
+function open(element: HTMLElement): void {
+  const details = element.querySelector('details')!;
+  details.open = true;
+  details.dispatchEvent(new Event('toggle'));
 }
 
 /** A renderer whose answers the test releases. */
@@ -32,7 +40,6 @@ describe('Markdown inside an HTML block', () => {
 
   test('the rendered Markdown replaces the first preview safely, keeping which details are open', async () => {
     const element = preview();
-    element.querySelector('details')!.open = true;
     const renderer = heldRenderer();
     let done = 0;
     renderMarkdownInside(element, SOURCE, null, (path) => path, () => done++, renderer.toHtml);
@@ -57,6 +64,22 @@ describe('Markdown inside an HTML block', () => {
     renderer.answers[0]('<p><strong>stale</strong></p>');
     await settle();
     expect(element.querySelector('strong')).toBeNull();
+  });
+
+  test('a closed element is rendered only once it opens, with the source it holds then', async () => {
+    const element = preview(false);
+    const asked: string[] = [];
+    const toHtml = async (markdown: string) => (asked.push(markdown), '<details><summary>More</summary><p><strong>b</strong></p></details>');
+    renderMarkdownInside(element, '<details>\n<summary>More</summary>\n\nold\n\n</details>', null, (path) => path, () => {}, toHtml);
+    renderMarkdownInside(element, SOURCE, null, (path) => path, () => {}, toHtml);
+    element.querySelector('details')!.dispatchEvent(new Event('toggle'));
+    await settle();
+    expect(asked).toEqual([]);
+    open(element);
+    await settle();
+    expect(asked).toEqual([SOURCE]);
+    expect(element.querySelector('details strong')?.textContent).toBe('b');
+    expect(element.querySelector('details')!.open).toBe(true);
   });
 
   test('a failed render keeps the first preview', async () => {

@@ -1,7 +1,8 @@
 import { EditorSelection } from '@codemirror/state';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 
-import { lineClasses, marks, previewState, shown } from './testing/previewState';
+import { lineClasses, marks, previewExtensions, previewState, shown, testField } from './testing/previewState';
+import { stateOf } from '../testing/cursorDoc';
 import { refreshPreview } from '../editorMode';
 import { searchPreview, setSearchPreview } from '../searchPreview';
 import { decorationList } from './livePreviewField';
@@ -98,5 +99,22 @@ describe('rebuilding', () => {
     const state = previewState('a **b** $x$ [^n]\n\n[^n]: note\n|');
     const refreshed = state.update({ effects: refreshPreview.of(null) }).state;
     expect(shown(refreshed)).toBe(shown(state));
+  });
+});
+
+describe('the first build on a busy machine', () => {
+  test('a new field shows its whole first window rendered, however slowly the parse goes', () => {
+    // Every look at the clock finds 30 ms gone: the parse gets a few steps per 100 ms.
+    let now = 0;
+    const clock = vi.spyOn(Date, 'now').mockImplementation(() => (now += 30));
+    try {
+      const paragraphs = Array.from({ length: 60 }, (_, i) => `**p${i}**`);
+      const state = stateOf(paragraphs.join('\n\n') + '\n|', previewExtensions());
+      const value = state.field(testField);
+      expect(value.complete).toBe(true);
+      expect(shown(state)).toContain('p59\n');
+    } finally {
+      clock.mockRestore();
+    }
   });
 });

@@ -51,6 +51,12 @@ export const WINDOW_MARGIN = 6000;
 export const INITIAL_WINDOW = 30000;
 /** Time budget of one parse while building, in milliseconds. */
 const PARSE_BUDGET_MS = 100;
+/**
+ * Time budget of the parse a new field builds on. Its window is bounded, so the work is too;
+ * cut short by a busy machine, it would show the rest of the first screen as Markdown source
+ * and repaint it rendered a moment later.
+ */
+const FIRST_PARSE_BUDGET_MS = 5000;
 
 /** Sets the part of the document the preview keeps built (the viewport with a margin). */
 export const setPreviewWindow = StateEffect.define<Span>({
@@ -121,10 +127,10 @@ function previewTables(state: EditorState, tables: Tables): PreviewTables {
   return { ...tables, filePath: env.filePath(), t: (key, params) => env.t(key, params) };
 }
 
-function treeFor(state: EditorState, upto: number): Tree {
+function treeFor(state: EditorState, upto: number, budget = PARSE_BUDGET_MS): Tree {
   const pending = state.field(pendingFenceField, false) ?? [];
   if (pending.length > 0) return maskedTree(state, pending, upto);
-  return ensureSyntaxTree(state, Math.min(upto, state.doc.length), PARSE_BUDGET_MS) ?? syntaxTree(state);
+  return ensureSyntaxTree(state, Math.min(upto, state.doc.length), budget) ?? syntaxTree(state);
 }
 
 function clampWindow(state: EditorState, window: Span): Span {
@@ -237,8 +243,8 @@ class Sets {
  * Builds every unit of `window` that is not built; returns whether the window is complete
  * (the tree reached its end).
  */
-function fillWindow(state: EditorState, sets: Sets, window: Span, tables: Tables, widgets: PreviewWidgets): boolean {
-  const tree = treeFor(state, window.to);
+function fillWindow(state: EditorState, sets: Sets, window: Span, tables: Tables, widgets: PreviewWidgets, budget?: number): boolean {
+  const tree = treeFor(state, window.to, budget);
   const frontMatterEnd = tables.frontMatter?.to ?? 0;
   const units = unitsBetween(state.doc, tree, window.from, window.to, frontMatterEnd);
   const context = previewTables(state, tables);
@@ -268,11 +274,11 @@ function revealSuspended(state: EditorState): boolean {
   return state.readOnly || (state.field(searchPreviewRange, false) ?? null) !== null;
 }
 
-/** A field built from nothing over `window`. */
-function buildFresh(state: EditorState, window: Span, widgets: PreviewWidgets, tables = readTables(state)): LivePreviewValue {
+/** A field built from nothing over `window`, parsing for at most `budget` ms. */
+function buildFresh(state: EditorState, window: Span, widgets: PreviewWidgets, tables = readTables(state), budget?: number): LivePreviewValue {
   const sets = Sets.empty();
   const clamped = clampWindow(state, window);
-  const complete = fillWindow(state, sets, clamped, tables, widgets);
+  const complete = fillWindow(state, sets, clamped, tables, widgets, budget);
   return finish(state, sets, clamped, complete, tables);
 }
 
@@ -431,7 +437,7 @@ function updateValue(value: LivePreviewValue, tr: Transaction, widgets: PreviewW
 /** The live-preview field, building its widgets with `widgets`. */
 export function livePreviewField(widgets: PreviewWidgets): StateField<LivePreviewValue> {
   return StateField.define<LivePreviewValue>({
-    create: (state) => buildFresh(state, { from: 0, to: INITIAL_WINDOW }, widgets),
+    create: (state) => buildFresh(state, { from: 0, to: INITIAL_WINDOW }, widgets, readTables(state), FIRST_PARSE_BUDGET_MS),
     update: (value, tr) => updateValue(value, tr, widgets),
     provide: (field) => [
       EditorView.decorations.from(field, (value) => value.lines),

@@ -1,0 +1,48 @@
+/**
+ * Ranges replaced in the document's text, taken as one change: listed ranges each as they are,
+ * so the rest of the document keeps its lines, syntax tree and preview; more than are listed as
+ * the one stretch between the texts' common start and end, since every part of the editor that
+ * maps positions through a change pays for each of its ranges (a hundred thousand cost seconds,
+ * where one stretch across the document costs what taking a new text does).
+ */
+import type { ChangeSpec, EditorState, Transaction } from '@codemirror/state';
+
+import type { TextReplacement } from './findReplace/documentSearch';
+import { isUniform, lineBreaksField } from './lineBreaks';
+import { documentText, rememberDocumentText } from './textCache';
+
+/** The user event of a replacement. */
+export const REPLACE_EVENT = 'input.replace';
+
+/**
+ * The transaction that makes `replacement` in `state`, or null when `state` does not hold the
+ * replaced text. Only a document whose lines all end in LF: there the string's offsets are the
+ * document's positions. The new string is remembered for the new document.
+ */
+export function replacementTransaction(state: EditorState, { before, text, ranges, insert }: TextReplacement): Transaction | null {
+  const breaks = state.field(lineBreaksField);
+  if (!isUniform(breaks) || breaks.usual !== '\n' || /\r/.test(insert)) return null;
+  if (documentText(state, breaks) !== before) return null;
+  const changes: ChangeSpec[] = [];
+  if (!ranges) {
+    const { from, to, toAfter } = changedStretch(before, text);
+    changes.push({ from, to, insert: text.slice(from, toAfter) });
+  } else {
+    // One inserted text shared by every range.
+    const inserted = state.toText(insert);
+    for (let i = 0; i < ranges.length; i += 2) changes.push({ from: ranges[i], to: ranges[i + 1], insert: inserted });
+  }
+  const tr = state.update({ changes, userEvent: REPLACE_EVENT, scrollIntoView: false });
+  rememberDocumentText(tr.newDoc, breaks, text);
+  return tr;
+}
+
+/** Where `after` differs from `before`: from the end of their common start to the start of their common end. */
+export function changedStretch(before: string, after: string): { from: number; to: number; toAfter: number } {
+  const shorter = Math.min(before.length, after.length);
+  let start = 0;
+  while (start < shorter && before.charCodeAt(start) === after.charCodeAt(start)) start++;
+  let end = 0;
+  while (end < shorter - start && before.charCodeAt(before.length - 1 - end) === after.charCodeAt(after.length - 1 - end)) end++;
+  return { from: start, to: before.length - end, toAfter: after.length - end };
+}

@@ -71,6 +71,15 @@ async function chooseMenu(menu: string, id: string): Promise<void> {
   await (await ui.browser.$(`[data-menu-id="${id}"]`)).click();
 }
 
+/** The focused table cell as [row, column] (row 0 the header), or null. */
+const focusedCell = () =>
+  run(() => {
+    const cell = document.activeElement as HTMLElement | null;
+    if (!cell?.closest('.md-table-widget') || !/^T[HD]$/.test(cell.tagName)) return null;
+    const tr = cell.parentElement!;
+    return [Array.from(tr.closest('table')!.querySelectorAll('tr')).indexOf(tr as HTMLTableRowElement), Array.from(tr.children).indexOf(cell)];
+  });
+
 const searchStatus = () => run(() => document.querySelector('.document-search__status')?.textContent ?? '');
 
 beforeAll(async () => {
@@ -221,13 +230,6 @@ describe('tables', () => {
     await size.waitForDisplayed({ timeout: 10000 });
     await size.moveTo();
     await size.click();
-    const focusedCell = () =>
-      run(() => {
-        const cell = document.activeElement as HTMLElement | null;
-        if (!cell?.closest('.md-table-widget') || !/^T[HD]$/.test(cell.tagName)) return null;
-        const tr = cell.parentElement!;
-        return [Array.from(tr.closest('table')!.querySelectorAll('tr')).indexOf(tr as HTMLTableRowElement), Array.from(tr.children).indexOf(cell)];
-      });
     await waitFor('the first cell to take the keys', async () => JSON.stringify(await focusedCell()) === '[0,0]');
     typeKeys('A');
     pressKeys('Tab');
@@ -267,14 +269,6 @@ describe('tables', () => {
 });
 
 describe('table cells by keys in live preview', () => {
-  /** The focused table cell as [row, column] (row 0 the header), or null. */
-  const focusedCell = () =>
-    run(() => {
-      const cell = document.activeElement as HTMLElement | null;
-      if (!cell?.closest('.md-table-widget') || !/^T[HD]$/.test(cell.tagName)) return null;
-      const tr = cell.parentElement!;
-      return [Array.from(tr.closest('table')!.querySelectorAll('tr')).indexOf(tr as HTMLTableRowElement), Array.from(tr.children).indexOf(cell)];
-    });
   const cellIs = async (row: number, col: number) =>
     waitFor(`cell ${row}, ${col} to have the keys`, async () => JSON.stringify(await focusedCell()) === JSON.stringify([row, col]));
   const editorHasKeys = () => run(() => !document.activeElement?.closest('.md-table-widget') && !!document.activeElement?.closest('.cm-editor'));

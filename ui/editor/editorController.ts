@@ -295,14 +295,16 @@ export class EditorController implements EditorHandle {
     const state = view.state;
     const length = lines.length;
     const { anchor, head } = state.selection.main;
+    const changes = state.changes({ from: 0, to: state.doc.length, insert: lines });
     const tr = state.update({
-      changes: { from: 0, to: state.doc.length, insert: lines },
+      changes,
       selection: { anchor: Math.min(anchor, length), head: Math.min(head, length) },
       effects: setLineBreaks.of(breaks),
       annotations: contentReplacement.of(true),
     });
-    // The new document's string is the text given: the change report need not build it again.
-    rememberDocumentText(tr.newDoc, breaks, text);
+    // The new document's string is the text given (unless a filter changed the change): the
+    // change report need not build it again.
+    if (tr.changes === changes) rememberDocumentText(tr.newDoc, breaks, text);
     view.dispatch(tr);
   }
 

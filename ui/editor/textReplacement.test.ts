@@ -1,6 +1,10 @@
+import { EditorState, type Extension } from '@codemirror/state';
 import { describe, expect, test } from 'vitest';
 
-import { changedStretch } from './textReplacement';
+import { replaceAllEdits } from './findReplace/documentSearch';
+import { keptLineBreaks, lineBreaksOf } from './lineBreaks';
+import { documentText } from './textCache';
+import { changedStretch, replacementTransaction } from './textReplacement';
 
 describe('changedStretch', () => {
   // Applying the stretch to the text before must give the text after, and it must be the shortest.
@@ -16,5 +20,32 @@ describe('changedStretch', () => {
     const stretch = changedStretch(before, after);
     expect(stretch).toEqual(expected);
     expect(before.slice(0, stretch.from) + after.slice(stretch.from, stretch.toAfter) + before.slice(stretch.to)).toBe(after);
+  });
+});
+
+describe('replacementTransaction', () => {
+  const plain = { matchCase: false, regex: false };
+  const stateOf = (doc: string, ...extensions: Extension[]) =>
+    EditorState.create({ doc, extensions: [keptLineBreaks(lineBreaksOf(doc)), ...extensions] });
+
+  test('the new text is known for the new document', () => {
+    const tr = replacementTransaction(stateOf('one two one'), replaceAllEdits('one two one', 'one', '1', plain))!;
+    expect(tr.newDoc.toString()).toBe('1 two 1');
+    expect(documentText(tr.newDoc)).toBe('1 two 1');
+  });
+
+  test('a filter that changes the change leaves the string to the document', () => {
+    // The filter keeps the first word from being changed.
+    const state = stateOf('one one', EditorState.changeFilter.of(() => [0, 3]));
+    const tr = replacementTransaction(state, replaceAllEdits('one one', 'one', '1', plain))!;
+    expect(tr.newDoc.toString()).toBe('one 1');
+    expect(documentText(tr.newDoc)).toBe('one 1');
+  });
+
+  test.each([
+    ['another text', 'one one', 'one one!'],
+    ['CR LF lines', 'one\r\none', 'one\r\none'],
+  ])('declines %s', (_name, doc, replacedIn) => {
+    expect(replacementTransaction(stateOf(doc), replaceAllEdits(replacedIn, 'one', '1', plain))).toBeNull();
   });
 });

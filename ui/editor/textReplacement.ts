@@ -17,7 +17,8 @@ export const REPLACE_EVENT = 'input.replace';
 /**
  * The transaction that makes `replacement` in `state`, or null when `state` does not hold the
  * replaced text. Only a document whose lines all end in LF: there the string's offsets are the
- * document's positions. The new string is remembered for the new document.
+ * document's positions. The new string is remembered for the new document, when no filter
+ * changed the change.
  */
 export function replacementTransaction(state: EditorState, { before, text, ranges, insert }: TextReplacement): Transaction | null {
   const breaks = state.field(lineBreaksField);
@@ -32,8 +33,10 @@ export function replacementTransaction(state: EditorState, { before, text, range
     const inserted = state.toText(insert);
     for (let i = 0; i < ranges.length; i += 2) changes.push({ from: ranges[i], to: ranges[i + 1], insert: inserted });
   }
-  const tr = state.update({ changes, userEvent: REPLACE_EVENT, scrollIntoView: false });
-  rememberDocumentText(tr.newDoc, breaks, text);
+  const changeSet = state.changes(changes);
+  const tr = state.update({ changes: changeSet, userEvent: REPLACE_EVENT, scrollIntoView: false });
+  // A filter that changed the change leaves the string to be spliced as usual.
+  if (tr.changes === changeSet) rememberDocumentText(tr.newDoc, breaks, text);
   return tr;
 }
 

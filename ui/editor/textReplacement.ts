@@ -7,6 +7,7 @@
  */
 import type { ChangeSpec, EditorState, Transaction } from '@codemirror/state';
 
+import { changedRange } from '../shell/frame/editedText';
 import type { TextReplacement } from './findReplace/documentSearch';
 import { isUniform, lineBreaksField } from './lineBreaks';
 import { documentText, rememberDocumentText } from './textCache';
@@ -26,8 +27,8 @@ export function replacementTransaction(state: EditorState, { before, text, range
   if (documentText(state, breaks) !== before) return null;
   const changes: ChangeSpec[] = [];
   if (!ranges) {
-    const { from, to, toAfter } = changedStretch(before, text);
-    changes.push({ from, to, insert: text.slice(from, toAfter) });
+    const { from, beforeTo, afterTo } = changedRange(before, text);
+    changes.push({ from, to: beforeTo, insert: text.slice(from, afterTo) });
   } else {
     // One inserted text shared by every range.
     const inserted = state.toText(insert);
@@ -40,12 +41,3 @@ export function replacementTransaction(state: EditorState, { before, text, range
   return tr;
 }
 
-/** Where `after` differs from `before`: from the end of their common start to the start of their common end. */
-export function changedStretch(before: string, after: string): { from: number; to: number; toAfter: number } {
-  const shorter = Math.min(before.length, after.length);
-  let start = 0;
-  while (start < shorter && before.charCodeAt(start) === after.charCodeAt(start)) start++;
-  let end = 0;
-  while (end < shorter - start && before.charCodeAt(before.length - 1 - end) === after.charCodeAt(after.length - 1 - end)) end++;
-  return { from: start, to: before.length - end, toAfter: after.length - end };
-}

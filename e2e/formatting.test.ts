@@ -71,6 +71,15 @@ async function chooseMenu(menu: string, id: string): Promise<void> {
   await (await ui.browser.$(`[data-menu-id="${id}"]`)).click();
 }
 
+/** The focused table cell as [row, column] (row 0 the header), or null. */
+const focusedCell = () =>
+  run(() => {
+    const cell = document.activeElement as HTMLElement | null;
+    if (!cell?.closest('.md-table-widget') || !/^T[HD]$/.test(cell.tagName)) return null;
+    const tr = cell.parentElement!;
+    return [Array.from(tr.closest('table')!.querySelectorAll('tr')).indexOf(tr as HTMLTableRowElement), Array.from(tr.children).indexOf(cell)];
+  });
+
 const searchStatus = () => run(() => document.querySelector('.document-search__status')?.textContent ?? '');
 
 beforeAll(async () => {
@@ -221,13 +230,6 @@ describe('tables', () => {
     await size.waitForDisplayed({ timeout: 10000 });
     await size.moveTo();
     await size.click();
-    const focusedCell = () =>
-      run(() => {
-        const cell = document.activeElement as HTMLElement | null;
-        if (!cell?.closest('.md-table-widget') || !/^T[HD]$/.test(cell.tagName)) return null;
-        const tr = cell.parentElement!;
-        return [Array.from(tr.closest('table')!.querySelectorAll('tr')).indexOf(tr as HTMLTableRowElement), Array.from(tr.children).indexOf(cell)];
-      });
     await waitFor('the first cell to take the keys', async () => JSON.stringify(await focusedCell()) === '[0,0]');
     typeKeys('A');
     pressKeys('Tab');
@@ -263,6 +265,74 @@ describe('tables', () => {
     await waitFor('the editor to have the keys again', () =>
       run(() => !document.activeElement?.closest('.md-table-widget') && !!document.activeElement?.closest('.cm-editor')),
     );
+  });
+});
+
+describe('table cells by keys in live preview', () => {
+  const cellIs = async (row: number, col: number) =>
+    waitFor(`cell ${row}, ${col} to have the keys`, async () => JSON.stringify(await focusedCell()) === JSON.stringify([row, col]));
+  const editorHasKeys = () => run(() => !document.activeElement?.closest('.md-table-widget') && !!document.activeElement?.closest('.cm-editor'));
+
+  it('enters a table from the text, moves between cells, breaks a line, copies cells and leaves', async () => {
+    await setMode('Live Preview');
+    const doc = 'Above\n\n| h1 | h2 |\n| --- | --- |\n| a | b |\n| c | d |\n\n\nBelow';
+    // Cell pipes are not cursor marks: the text is set directly, the cursor at the end of "Above".
+    await ui.browser.execute((d: string) => {
+      const view = (window as any).__marluneTest.activeEditorView();
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: d }, selection: { anchor: 5 } });
+      view.focus();
+    }, doc);
+    await waitFor('the table block', () => run(() => !!document.querySelector('.md-table-widget td')));
+    await waitFor('the editor to have the keys', editorHasKeys);
+    // Down onto the empty line, Down again into the first cell.
+    const cursorAt = () => run(() => (window as any).__marluneTest.activeEditorView().state.selection.main.head as number);
+    pressKeys('Down');
+    await waitFor('the cursor on the empty line', async () => (await cursorAt()) === 6);
+    pressKeys('Down');
+    await cellIs(0, 0);
+    pressKeys('Down', 'Down');
+    await cellIs(2, 0);
+    typeKeys('x');
+    pressKeys('Up');
+    await cellIs(1, 0);
+    typeKeys('1');
+    pressKeys('Return');
+    typeKeys('2');
+    pressKeys('Tab');
+    await cellIs(1, 1);
+    pressKeys('shift+Tab');
+    await cellIs(1, 0);
+    // Down past the last row leaves the table after it, onto the first empty line.
+    pressKeys('Down', 'Down');
+    await waitFor('the editor to have the keys below the table', editorHasKeys);
+    const table = '| h1 | h2 |\n| --- | --- |\n| 1<br>2a | b |\n| xc | d |';
+    await waitFor('the edited cells', async () => (await documentText()) === `Above\n\n${table}\n\n\nBelow`);
+    // Backspace on the empty line below takes the line away and goes to the last cell, caret at its end.
+    pressKeys('BackSpace');
+    await cellIs(2, 1);
+    typeKeys('z');
+    await waitFor('the line gone and the last cell typed in', async () =>
+      (await documentText()) === `Above\n\n${table.replace('| d |', '| dz |')}\n\nBelow`,
+    );
+    // The line break typed in a cell shows as a line break again while the cell is edited.
+    pressKeys('Up');
+    await cellIs(1, 1);
+    pressKeys('shift+Tab');
+    await cellIs(1, 0);
+    expect(await run(() => (document.activeElement as HTMLElement).innerText.trim())).toBe('1\n2a');
+    pressKeys('ctrl+a');
+    await waitFor('every cell selected', () => run(() => document.querySelectorAll('.md-table-cell-selected').length === 6));
+    await saveShot(ui, 'table-cells-keys');
+    pressKeys('ctrl+c');
+    await waitFor('the cells as text on the clipboard', async () => readClipboard('text') === 'h1\th2\n1\n2a\tb\nxc\tdz');
+    // Escape leaves the table; Delete at the end of the line above goes to the first cell.
+    pressKeys('Escape');
+    await waitFor('the editor to have the keys', editorHasKeys);
+    pressKeys('ctrl+Home', 'End', 'Delete');
+    await cellIs(0, 0);
+    expect(await documentText()).toBe(`Above\n\n${table.replace('| d |', '| dz |')}\n\nBelow`);
+    pressKeys('Escape');
+    await waitFor('the editor to have the keys again', editorHasKeys);
   });
 });
 

@@ -33,6 +33,8 @@ echo "== the settings dialog: opening and searching"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/settings_dialog_bench.ts
 echo "== find and replace in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/find_bench.ts
+echo "== a formatting command and a find match shown, 10 MB against 10 KB"
+MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/editing_bench.ts
 echo "== pasting a 1 MB web page as Markdown"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/paste_bench.ts
 echo "== typing while another program changes the workspace (10,000 file events)"

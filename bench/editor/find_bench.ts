@@ -3,7 +3,7 @@
  * 10 KB one: the time to the first page of matches drawn, from typing the query (the dialog's
  * 120 ms pause included) and from the start of the search after that pause, and to the count of all matches, the longest stretch the page was
  * blocked meanwhile, and Replace all of about 100,000 matches until the editor holds the new
- * text (one undo step brings the old text back). Beside it, the matching itself in Node
+ * text, run after run (one undo step brings the old text back each time). Beside it, the matching itself in Node
  * against a bare regular-expression scan and `String.replace` of the same text.
  */
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -29,10 +29,11 @@ interface SearchTimes {
   matches: number;
 }
 
-/** One Replace all in the page. */
+/** Replace all in the page, run after run. */
 interface ReplaceTimes {
-  replaced: number;
-  longestBlock: number;
+  replaced: number[];
+  longestBlock: number[];
+  /** Whether one undo brought the old text back every time. */
   undoRestores: boolean;
   /** Baseline: the editor alone taking the same new text in one transaction, then undoing it. */
   editorAlone: number;
@@ -62,35 +63,41 @@ function timeSearch(e: Editor, query: string): Promise<SearchTimes> {
   }, query);
 }
 
-/** Clicks Replace All and times it until the editor holds the new text; then undoes it. */
-function timeReplaceAll(e: Editor): Promise<ReplaceTimes> {
-  return e.browser.executeAsync((done: (times: ReplaceTimes) => void) => {
+/**
+ * Clicks Replace All `runs` times, timing each until the editor holds the new text, and undoes
+ * it each time (the dialog searches the old text again before the next click).
+ */
+function timeReplaceAll(e: Editor, runs: number): Promise<ReplaceTimes> {
+  return e.browser.executeAsync((runs: number, done: (times: ReplaceTimes) => void) => {
     const view = () => (window as any).__marluneTest.activeEditorView();
     const before = view().state.doc.toString();
-    const button = [...document.querySelectorAll('.document-search button')].find((b) => b.textContent === 'Replace All') as HTMLButtonElement;
+    const button = () => [...document.querySelectorAll('.document-search button')].find((b) => b.textContent === 'Replace All') as HTMLButtonElement;
+    const counted = () => /^\d+/.test(document.querySelector('.document-search__status')?.textContent ?? '') && !button().disabled;
     const watch = (window as any).__blockWatch;
-    watch.start();
-    const started = performance.now();
-    button.click();
-    const poll = () => {
-      if (view().state.doc.length === before.length) return requestAnimationFrame(poll);
-      const replaced = performance.now() - started;
-      const longestBlock = watch.stop();
+    const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+    const times: ReplaceTimes = { replaced: [], longestBlock: [], undoRestores: true, editorAlone: 0 };
+    (async () => {
+      for (let i = 0; i < runs; i++) {
+        while (!counted()) await frame();
+        watch.start();
+        const started = performance.now();
+        button().click();
+        while (view().state.doc.length === before.length) await frame();
+        times.replaced.push(performance.now() - started);
+        times.longestBlock.push(watch.stop());
+        // Undo through the editor's own key binding.
+        view().contentDOM.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', code: 'KeyZ', keyCode: 90, ctrlKey: true, bubbles: true }));
+        await frame();
+        times.undoRestores &&= view().state.doc.toString() === before;
+      }
       (document.querySelector('.document-search__close') as HTMLButtonElement).click();
-      view().focus();
-      // Undo through the editor's own key binding.
-      view().contentDOM.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', code: 'KeyZ', keyCode: 90, ctrlKey: true, bubbles: true }));
-      setTimeout(() => {
-        const undoRestores = view().state.doc.toString() === before;
-        const after = before.replace(/lorem|ipsum|amet|tempor/gi, 'x');
-        const alone = performance.now();
-        view().dispatch({ changes: { from: 0, to: view().state.doc.length, insert: after } });
-        const editorAlone = performance.now() - alone;
-        done({ replaced, longestBlock, undoRestores, editorAlone });
-      }, 50);
-    };
-    requestAnimationFrame(poll);
-  });
+      const after = before.replace(/lorem|ipsum|amet|tempor/gi, 'x');
+      const alone = performance.now();
+      view().dispatch({ changes: { from: 0, to: view().state.doc.length, insert: after } });
+      times.editorAlone = performance.now() - alone;
+      done(times);
+    })();
+  }, runs);
 }
 
 /**
@@ -173,7 +180,7 @@ async function measure(text: string): Promise<{ searches: SearchTimes[]; replace
       // A different query each time (the pattern then the word), so every run is a new search.
       searches.push(await timeSearch(e, i % 2 ? QUERY : `(?:${QUERY})`));
     }
-    const replace = await timeReplaceAll(e);
+    const replace = await timeReplaceAll(e, RUNS);
     return { searches, replace };
   } finally {
     await e.close();
@@ -211,7 +218,7 @@ const replaceBase = timeInNode('baseline: String.replace with a literal string',
 const replaced = timeInNode('replaceAllMatches', () => replaceAllMatches(large, QUERY, 'x', options));
 console.log(`  ratios: search ${(packed / scan).toFixed(2)}× the bare scan, replace all ${(replaced / replaceBase).toFixed(2)}× String.replace`);
 
-console.log(`\nin the program (median of ${RUNS} searches; the dialog waits 120 ms after typing):`);
+console.log(`\nin the program (median of ${RUNS} searches and of ${RUNS} Replace alls; the dialog waits 120 ms after typing):`);
 console.log('                         first page from');
 console.log('              matches  typing  search start  all counted  longest block   replace all  its longest block  undo restores  editor alone');
 const results = new Map<string, number>();
@@ -225,7 +232,7 @@ for (const [label, text] of [
   console.log(
     `  ${label.padEnd(8)} ${String(searches[0].matches).padStart(9)} ${fmt(first)} ${fmt(median(searches.map((s) => s.firstPageFromStart)))}` +
       `     ${fmt(median(searches.map((s) => s.allCounted)))}    ` +
-      `${fmt(Math.max(...searches.map((s) => s.longestBlock)))}    ${fmt(replace.replaced)}      ${fmt(replace.longestBlock)}       ${replace.undoRestores}` +
+      `${fmt(Math.max(...searches.map((s) => s.longestBlock)))}    ${fmt(median(replace.replaced))}      ${fmt(median(replace.longestBlock))}       ${replace.undoRestores}` +
       `        ${fmt(replace.editorAlone)}`,
   );
 }

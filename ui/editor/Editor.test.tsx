@@ -5,12 +5,14 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 
 import { Editor, editorHostClass } from './Editor';
 import type { EditorHandle, EditorProps } from './editorProps';
-import { replaceAllMatches, type SearchOptions } from './findReplace/documentSearch';
+import { replaceAllEdits, replaceAllMatches, type SearchOptions } from './findReplace/documentSearch';
+import { mountEditor, unmountAll } from './testing/editorHarness';
 import { ViewStateProviders } from './viewStateProviders';
 
 let root: HTMLElement | null = null;
 
 afterEach(() => {
+  unmountAll();
   if (root) {
     act(() => render(null, root!));
     root.remove();
@@ -70,7 +72,7 @@ describe('Replace all taken by the editor', () => {
   const plain: SearchOptions = { matchCase: false, regex: false };
   const regex: SearchOptions = { matchCase: false, regex: true };
 
-  test.each<[string, string, string, string, SearchOptions, string]>([
+  const cases: [string, string, string, string, SearchOptions, string][] = [
     ['groups in the pattern, the replacement literal', 'ab-cd ef-gh', '(\\w+)-(\\w+)', '$2-$1', regex, '$2-$1 $2-$1'],
     ['case ignored', 'Cat cat CAT', 'cat', 'dog', plain, 'dog dog dog'],
     ['match case', 'Cat cat CAT', 'cat', 'dog', { matchCase: true, regex: false }, 'Cat dog CAT'],
@@ -87,7 +89,10 @@ describe('Replace all taken by the editor', () => {
     ['a replacement that ends a line', 'a x\nb x', 'x$', 'y\n', regex, 'a x\nb y\n'],
     ['an empty replacement deletes', '**bold** and **more**', '\\*\\*', '', regex, 'bold and more'],
     ['CJK text', '中文 and 中文', '中文', '汉字', plain, '汉字 and 汉字'],
-  ])('%s', (_name, before, query, replacement, options, expected) => {
+    ['a pattern that matches the empty string', 'ab\nc', 'x*', '-', regex, '-a-b-\n-c-'],
+    ['more matches than are taken one by one', `x\n${'ya\n'.repeat(600)}z`, 'a', 'bc', plain, `x\n${'ybc\n'.repeat(600)}z`],
+  ];
+  test.each<[string, string, string, string, SearchOptions, string]>(cases)('%s', (_name, before, query, replacement, options, expected) => {
     const after = replaceAllMatches(before, query, replacement, options);
     expect(after).toBe(expected);
 
@@ -102,5 +107,27 @@ describe('Replace all taken by the editor', () => {
       ref.current!.runAction('undo');
     });
     expect(ref.current!.getText()).toBe(before);
+  });
+
+  // The same cases taken as a change of the replaced ranges; a document with CR line breaks
+  // declines (its string offsets are not its positions) and keeps its text for the whole-text way.
+  test.each<[string, string, string, string, SearchOptions, string]>(cases)('as replaced ranges: %s', (_name, before, query, replacement, options, expected) => {
+    const reported: string[] = [];
+    const { controller } = mountEditor(before, { value: before, mode: 'preview', onChange: (text) => reported.push(text) });
+    const takes = !/\r/.test(before);
+    expect(controller.takeReplacement(replaceAllEdits(before, query, replacement, options))).toBe(takes);
+    expect(controller.getText()).toBe(takes ? expected : before);
+    expect(reported).toEqual(takes ? [expected] : []);
+    if (!takes) return;
+    controller.runAction('undo');
+    expect(controller.getText()).toBe(before);
+  });
+
+  test('replaced ranges of another text, or in a read-only editor, change nothing', () => {
+    const { ref } = mount({ value: 'one one', mode: 'preview' });
+    expect(ref.current!.takeReplacement(replaceAllEdits('one one!', 'one', '1', plain))).toBe(false);
+    mount({ value: 'one one', mode: 'preview', readOnly: true }, ref);
+    expect(ref.current!.takeReplacement(replaceAllEdits('one one', 'one', '1', plain))).toBe(false);
+    expect(ref.current!.getText()).toBe('one one');
   });
 });

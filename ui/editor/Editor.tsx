@@ -62,6 +62,7 @@ export function Editor(props: EditorProps & { ref?: Ref<EditorHandle> }) {
       previewSearchMatch: (range) => controllerRef.current?.previewSearchMatch(range),
       refreshPreview: () => controllerRef.current?.refreshPreview(),
       resetContent: (text) => controllerRef.current?.resetContent(text),
+      takeReplacement: (replacement) => controllerRef.current?.takeReplacement(replacement) ?? false,
       getSelectedText: () => controllerRef.current?.getSelectedText() ?? '',
       captureAiSelection: (text) => controllerRef.current?.captureAiSelection(text) ?? null,
       applyAiResult: (selection, text, insertBelow) =>

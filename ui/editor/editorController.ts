@@ -34,8 +34,10 @@ import { contentReplacement, READ_ONLY_BLOCKED_EVENTS, readOnlyFlags } from './r
 import { JUMP_HIGHLIGHT_MS, jumpToLine, nextJumpVariant } from './scrollToLine';
 import { clampRange, setSearchPreview, type DocumentRange } from './searchPreview';
 import { tableInserter } from './tableInsertion';
+import { replacementTransaction } from './textReplacement';
+import type { TextReplacement } from './findReplace/documentSearch';
 import { changesLineBreaks, lineBreaksField, lineBreaksOf, sameLineBreaks, setLineBreaks, type LineBreaks } from './lineBreaks';
-import { documentText, documentTextAfter } from './textCache';
+import { documentText, documentTextAfter, rememberDocumentText } from './textCache';
 import { cursorLine, viewportLines } from './updateReporting';
 import { captureViewState, restoreViewState, type EditorViewState } from './viewState';
 import { viewStateProviders } from './viewStateProviders';
@@ -285,22 +287,27 @@ export class EditorController implements EditorHandle {
       // Split into lines once: the comparison and the change share the document.
       const lines = view.state.toText(text);
       // The document keeps lines, not line-break characters: CR LF and CR read as LF.
-      if (!/\r/.test(text) || !lines.eq(view.state.doc)) return this.replaceContent(lines, breaks);
+      if (!/\r/.test(text) || !lines.eq(view.state.doc)) return this.replaceContent(lines, breaks, text);
     }
     if (!sameLineBreaks(view.state.field(lineBreaksField), breaks)) view.dispatch({ effects: setLineBreaks.of(breaks) });
   }
 
-  private replaceContent(lines: Text, breaks: LineBreaks): void {
+  private replaceContent(lines: Text, breaks: LineBreaks, text: string): void {
     const view = this.view!;
     const state = view.state;
     const length = lines.length;
     const { anchor, head } = state.selection.main;
-    view.dispatch({
-      changes: { from: 0, to: state.doc.length, insert: lines },
+    const changes = state.changes({ from: 0, to: state.doc.length, insert: lines });
+    const tr = state.update({
+      changes,
       selection: { anchor: Math.min(anchor, length), head: Math.min(head, length) },
       effects: setLineBreaks.of(breaks),
       annotations: contentReplacement.of(true),
     });
+    // The new document's string is the text given (unless a filter changed the change): the
+    // change report need not build it again.
+    if (tr.changes === changes) rememberDocumentText(tr.newDoc, breaks, text);
+    view.dispatch(tr);
   }
 
   // ---- modes ------------------------------------------------------------------------
@@ -437,6 +444,15 @@ export class EditorController implements EditorHandle {
 
   resetContent(text: string): void {
     if (this.view) this.takeText(text);
+  }
+
+  takeReplacement(replacement: TextReplacement): boolean {
+    const view = this.view;
+    if (!view || this.readOnly) return false;
+    const tr = replacementTransaction(view.state, replacement);
+    if (!tr) return false;
+    view.dispatch(tr);
+    return true;
   }
 
   getSelectedText(): string {

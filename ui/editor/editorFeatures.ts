@@ -8,6 +8,7 @@ import type { KeyBinding } from '@codemirror/view';
 
 import { livePreview } from './livePreview';
 import { previewKeyBindings } from './livePreview/previewKeys';
+import { tableEntryBindings } from './tables/tableEntry';
 import { pendingFences } from './livePreview/pendingFences';
 import type { PreviewEnvironment } from './livePreview/previewEnvironment';
 import { editorActionHandlers } from './editorActions';
@@ -39,7 +40,7 @@ export function editorFeatures(env: FeatureEnvironment): EditorFeatures {
   const preview = livePreview(env.preview);
   return {
     preview: [pendingFences(), preview.preview],
-    featureBindings: [...previewKeyBindings(preview.field), ...tableKeyBindings()],
+    featureBindings: [...previewKeyBindings(preview.field), ...tableEntryBindings(), ...tableKeyBindings()],
     domEventHandlers: [preview.domEventHandlers, pasteAndDrop(env.pasteDrop)],
     features: [editorActionHandlers.of(clipboardActions(env.clipboard))],
   };

@@ -12,6 +12,7 @@ import type { EditorMode } from './editorMode';
 import type { ImageChoice, LinkChoice } from './formatting/insertions';
 import type { ShowContextMenu } from './contextMenuTypes';
 import type { DocumentRange } from './searchPreview';
+import type { TextReplacement } from './findReplace/documentSearch';
 import type { EditorViewState } from './viewState';
 import type { ViewStateProviderRegistry } from './viewStateProviders';
 
@@ -148,6 +149,11 @@ export interface EditorHandle {
   refreshPreview(): void;
   /** Replaces the whole text, even when read-only. */
   resetContent(text: string): void;
+  /**
+   * Takes ranges replaced in its text as one change (one undo step), the cheap way to take a
+   * Replace all; false, changing nothing, when read-only or the text is no longer the one replaced.
+   */
+  takeReplacement(replacement: TextReplacement): boolean;
   /** The text selected in the page inside the editor, else the editor's selection, else "". */
   getSelectedText(): string;
   /** The text and range for the AI dialog, or null. */

@@ -121,3 +121,11 @@ export function documentTextAfter(
   remember(after, lineBreaksAfter, string);
   return string;
 }
+
+/**
+ * Records `string` as the text of `text` with `breaks`, for a caller that already holds it
+ * (Replace all builds the new string itself; splicing it again would cost a second pass).
+ */
+export function rememberDocumentText(text: Text, breaks: LineBreaks, string: string): void {
+  remember(text, breaks, string);
+}

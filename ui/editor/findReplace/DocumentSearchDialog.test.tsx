@@ -82,7 +82,7 @@ function show(text: string, overrides: Partial<DocumentSearchDialogProps> = {}):
     initialQuery: '',
     replace: true,
     onPreview: (range) => previews.push(range),
-    onReplaceContent: (next, line) => replaced.push([next, line]),
+    onReplaceContent: (next, line) => replaced.push([next.text, line]),
     onClose: () => closes++,
     startWorker: () => new FakeWorker() as unknown as Worker,
     ...overrides,

@@ -10,7 +10,15 @@ import './documentSearch.css';
 import { t } from '../../locales';
 import { MatchPages, pageStartOf, RESULTS_PER_PAGE } from '../../shell/search/MatchPages';
 import type { DocumentRange } from '../searchPreview';
-import { matchSnippet, replaceAllMatches, replaceMatch, searchPattern, type SearchMatch, type SearchRequest } from './documentSearch';
+import {
+  matchSnippet,
+  replaceAllEdits,
+  replaceMatchEdit,
+  searchPattern,
+  type SearchMatch,
+  type SearchRequest,
+  type TextReplacement,
+} from './documentSearch';
 import { scheduleSearch, type SearchResult, type StartSearchWorker } from './searchRunner';
 
 /** Props of `DocumentSearchDialog`. */
@@ -29,8 +37,8 @@ export interface DocumentSearchDialogProps {
   focusRequests?: number;
   /** Shows and selects a match in the editor; null clears the preview. */
   onPreview: (range: DocumentRange | null) => void;
-  /** Stores the new full text; `line` is where the editor should go. */
-  onReplaceContent: (text: string, line: number) => void;
+  /** Stores the new full text (`replacement.text`, with the ranges it replaced); `line` is where the editor should go. */
+  onReplaceContent: (replacement: TextReplacement, line: number) => void;
   onClose: () => void;
   /** Starts the worker of one search (tests give a stand-in). */
   startWorker?: StartSearchWorker;
@@ -128,11 +136,11 @@ export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
   const canReplace = editable && count > 0;
   const replaceOne = () => {
     if (!canReplace || !activeMatch) return;
-    onReplaceContent(replaceMatch(text, activeMatch, replacement), activeMatch.line);
+    onReplaceContent(replaceMatchEdit(text, activeMatch, replacement), activeMatch.line);
   };
   const replaceAll = () => {
     if (!canReplace || !query || !matches) return;
-    onReplaceContent(replaceAllMatches(text, query, replacement, { matchCase, regex }), matches.at(0).line);
+    onReplaceContent(replaceAllEdits(text, query, replacement, { matchCase, regex }), matches.at(0).line);
   };
 
   const onKeyDown = (event: KeyboardEvent) => {

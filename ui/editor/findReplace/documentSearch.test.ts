@@ -5,6 +5,7 @@ import {
   MatchList,
   matchSnippet,
   packMatches,
+  replaceAllEdits,
   replaceAllMatches,
   replaceMatch,
   searchPattern,
@@ -125,6 +126,25 @@ describe('replacing', () => {
     expect(replaceAllMatches(text, query, replacement, options)).toBe(expected);
   });
 
+  // The ranges replaced are those String.replace replaces, empty matches included.
+  test.each<[string, string, string]>([
+    ['baaac', 'a*', 'b'],
+    ['abc', '$', ''],
+    ['abc', '^|$', 'z'],
+    ['x\n\ny', '^', 'z'],
+    ['😀a😀', '(?:)', '-'],
+    ['one two', '\\b', '|'],
+    ['the the', 'the', 'a'],
+    ['ab ab', '(?<first>a)(b)?', '$<first>'],
+  ])('the ranges of /%s/ in %j', (text, query, replacement) => {
+    const options = { matchCase: false, regex: true };
+    const { text: replaced, ranges } = replaceAllEdits(text, query, replacement, options);
+    expect(replaced).toBe(text.replace(new RegExp(query, 'gi'), () => replacement));
+    const expected: number[] = [];
+    for (const m of text.matchAll(new RegExp(query, 'gi'))) expected.push(m.index, m.index + m[0].length);
+    expect(Array.from(ranges!)).toEqual(expected);
+  });
+
   test('one match', () => {
     expect(replaceMatch('one two one', { from: 8, to: 11 }, '$1')).toBe('one two $1');
   });
@@ -132,6 +152,7 @@ describe('replacing', () => {
   test('replace all over a large text', () => {
     const text = 'the cat and the dog\n'.repeat(50_000);
     const replaced = replaceAllMatches(text, 'the', 'a', plain);
+    expect(replaceAllEdits(text, 'the', 'a', plain)).toMatchObject({ text: replaced, ranges: null });
     expect(replaced.length).toBe(text.length - 2 * 2 * 50_000);
     expect(replaced.startsWith('a cat and a dog\n')).toBe(true);
     expect(findMatches(request(replaced, 'the'))).toEqual([]);

@@ -263,22 +263,83 @@ export class MatchList {
   }
 }
 
+/** How many replaced ranges a replacement lists at most; past that only the texts tell. */
+export const LISTED_RANGES = 500;
+
 /**
- * The text with every match of the query replaced by `replacement` taken literally. This pass
- * runs over the whole text: `^` and `$` stand at its start and end, and a pattern may cross a
- * line break. A pattern that does not compile replaces nothing.
+ * A replacement of ranges of a text by one literal string: the text before and after, and
+ * the replaced ranges of the text before, packed two integers a range (from, to), in order and
+ * not overlapping, or null when there are more than `LISTED_RANGES`. An editor holding `before`
+ * takes it as a change of those ranges (or of the stretch that changed) instead of a whole new text.
  */
+export interface TextReplacement {
+  before: string;
+  text: string;
+  ranges: Int32Array<ArrayBuffer> | null;
+  insert: string;
+}
+
+/** `text` with the packed `ranges` replaced by `insert`. */
+function replaceRanges(text: string, ranges: Int32Array, insert: string): string {
+  const pieces: string[] = [];
+  let copied = 0;
+  for (let i = 0; i < ranges.length; i += 2) {
+    pieces.push(text.slice(copied, ranges[i]), insert);
+    copied = ranges[i + 1];
+  }
+  pieces.push(text.slice(copied));
+  return pieces.join('');
+}
+
+/**
+ * The ranges of the first `limit` matches of a global `pattern` in `text`, packed, the way
+ * `String.replace` meets them (an empty match moves on by one character); null past `limit`.
+ */
+function matchRanges(text: string, pattern: RegExp, limit: number): Int32Array<ArrayBuffer> | null {
+  const ranges: number[] = [];
+  pattern.lastIndex = 0;
+  for (let found = pattern.exec(text); found; found = pattern.exec(text)) {
+    if (ranges.length === 2 * limit) return null;
+    const from = found.index;
+    const to = from + found[0].length;
+    ranges.push(from, to);
+    if (to === from) {
+      if (to >= text.length) break;
+      pattern.lastIndex = to + 1;
+    }
+  }
+  return Int32Array.from(ranges);
+}
+
+/**
+ * Replace all: every match of the query replaced by `replacement` taken literally (no group
+ * references). This pass runs over the whole text: `^` and `$` stand at its start and end, and
+ * a pattern may cross a line break. A pattern that does not compile replaces nothing.
+ */
+export function replaceAllEdits(text: string, query: string, replacement: string, options: SearchOptions): TextReplacement {
+  const pattern = query ? searchPattern(query, options) : null;
+  if (!pattern) return { before: text, text, ranges: new Int32Array(0), insert: replacement };
+  // Listing stops after a few hundred matches; past that the engine's own pass builds the text
+  // ("$" doubled reads as one literal "$").
+  const ranges = matchRanges(text, pattern, LISTED_RANGES);
+  const replaced = ranges ? replaceRanges(text, ranges, replacement) : text.replace(pattern, replacement.replace(/\$/g, '$$$$'));
+  return { before: text, text: replaced, ranges, insert: replacement };
+}
+
+/** The text with every match of the query replaced by `replacement` taken literally (see `replaceAllEdits`). */
 export function replaceAllMatches(text: string, query: string, replacement: string, options: SearchOptions): string {
-  if (!query) return text;
-  const pattern = searchPattern(query, options);
-  if (!pattern) return text;
-  // "$" doubled reads as one literal "$": no group references, and no call per match.
-  return text.replace(pattern, replacement.replace(/\$/g, '$$$$'));
+  return replaceAllEdits(text, query, replacement, options).text;
+}
+
+/** The replacement of one match by `replacement`. */
+export function replaceMatchEdit(text: string, match: Pick<SearchMatch, 'from' | 'to'>, replacement: string): TextReplacement {
+  const ranges = Int32Array.of(match.from, match.to);
+  return { before: text, text: replaceRanges(text, ranges, replacement), ranges, insert: replacement };
 }
 
 /** The text with one match replaced by `replacement`. */
 export function replaceMatch(text: string, match: Pick<SearchMatch, 'from' | 'to'>, replacement: string): string {
-  return text.slice(0, match.from) + replacement + text.slice(match.to);
+  return replaceMatchEdit(text, match, replacement).text;
 }
 
 /** How much of a line the list shows around a match. */

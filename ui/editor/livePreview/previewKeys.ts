@@ -10,6 +10,7 @@ import type { EditorView, KeyBinding } from '@codemirror/view';
 import type { LivePreviewValue } from './livePreviewField';
 import { FENCE_LINE, pendingFenceField, setPendingFences } from './pendingFences';
 import { blockElementAt, enterSource, hasSource } from './sourceBlock';
+import { enterTableCell, isTableBlock } from '../tables/tableEntry';
 import type { Span } from './unitBuilder';
 
 const HEADING_START = /^\s{0,3}#{1,6}(?:\s|$)/;
@@ -30,6 +31,8 @@ export function enterBlockAt(view: EditorView, pos: number, edge: 'start' | 'end
   const element = blockElementAt(view, pos, edge);
   if (!element) return false;
   if (hasSource(element)) return enterSource(view, element, edge === 'start');
+  // A table is entered at its first cell from above and at its last from below.
+  if (isTableBlock(element)) return enterTableCell(element, edge === 'start' ? 'first' : 'last');
   element.focus();
   return document.activeElement === element;
 }

@@ -5,6 +5,7 @@
  * table still works.
  */
 import { syntaxTree } from '@codemirror/language';
+import type { SyntaxNode } from '@lezer/common';
 import { EditorSelection, EditorState, type Extension, type Transaction } from '@codemirror/state';
 
 interface Span {
@@ -12,17 +13,19 @@ interface Span {
   to: number;
 }
 
-/** The tables of the document that cover whole lines (those the preview draws as blocks). */
-function blockTables(state: EditorState): Span[] {
-  const tables: Span[] = [];
-  syntaxTree(state).iterate({
-    enter: (node) => {
-      if (node.name !== 'Table') return true;
-      if (state.doc.lineAt(node.from).from === node.from && state.doc.lineAt(node.to).to === node.to) tables.push({ from: node.from, to: node.to });
-      return false;
-    },
-  });
-  return tables;
+/**
+ * The table drawn as a block (one that covers whole lines) that holds `pos` strictly inside,
+ * or null. Only the syntax tree around `pos` is read: a selection change in a long document
+ * must not walk every table of it.
+ */
+function blockTableAround(state: EditorState, pos: number): Span | null {
+  for (let node: SyntaxNode | null = syntaxTree(state).resolveInner(pos, 0); node; node = node.parent) {
+    if (node.name !== 'Table') continue;
+    if (!(node.from < pos && pos < node.to)) return null;
+    const whole = state.doc.lineAt(node.from).from === node.from && state.doc.lineAt(node.to).to === node.to;
+    return whole ? { from: node.from, to: node.to } : null;
+  }
+  return null;
 }
 
 function cellHasFocus(): boolean {
@@ -32,12 +35,10 @@ function cellHasFocus(): boolean {
 /** The selection of `tr` with its ends moved out of tables, or null when none moves. */
 export function tableSafeSelection(tr: Transaction): EditorSelection | null {
   if (!tr.selection || tr.docChanged) return null;
-  const tables = blockTables(tr.startState);
-  if (!tables.length) return null;
   const before = tr.startState.selection.main;
   const doc = tr.state.doc;
   const out = (pos: number) => {
-    const table = tables.find((t) => pos > t.from && pos < t.to);
+    const table = blockTableAround(tr.startState, pos);
     if (!table || (before.from <= table.to && before.to >= table.from)) return pos;
     if (pos - table.from <= (table.to - table.from) / 2) return table.from;
     return doc.sliceString(table.to, table.to + 1) === '\n' ? table.to + 1 : table.to;

@@ -132,11 +132,20 @@ describe('the table cursor filter', () => {
     ['into the second half goes past the table', 0, doc.indexOf('d |'), afterTable],
     ['from inside the table stays', tableStart + 2, tableStart + 5, tableStart + 5],
     ['outside the table stays', 0, 3, 3],
+    ['onto the table start stays', 0, tableStart, tableStart],
+    ['between two rows goes past the table', 0, doc.indexOf('\n| c'), afterTable],
   ])('a cursor moved %s', (_name, from, to, expected) => {
     const state = EditorState.create({ doc, selection: { anchor: from }, extensions: markdown({ base: markdownLanguage }) });
     ensureSyntaxTree(state, state.doc.length, 5000);
     const tr = state.update({ selection: { anchor: to } });
     expect((tableSafeSelection(tr) ?? tr.selection!).main.head).toBe(expected);
+  });
+
+  test('a table that does not cover whole lines is not a block: the cursor enters it', () => {
+    const quoted = 'intro\n> | a | b |\n> | --- | --- |\n> | c | d |\n\nafter';
+    const state = EditorState.create({ doc: quoted, extensions: markdown({ base: markdownLanguage }) });
+    ensureSyntaxTree(state, state.doc.length, 5000);
+    expect(tableSafeSelection(state.update({ selection: { anchor: quoted.indexOf('c |') } }))).toBeNull();
   });
 
   test('edits are not filtered', () => {

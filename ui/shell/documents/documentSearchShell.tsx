@@ -74,9 +74,11 @@ export function DocumentSearchHost({ search, store, editors }: DocumentSearchHos
       replaceRequests={state.replaceRequests}
       focusRequests={state.focusRequests}
       onPreview={(range) => editor()?.previewSearchMatch(range)}
-      onReplaceContent={(text, line) => {
+      onReplaceContent={(replacement, line) => {
         if (!store.find(doc.id)?.documentEditable) return;
-        store.updateContent(doc.id, text);
+        // The editor takes the replaced ranges as one change and reports the new text; the
+        // whole text is stored directly only where it cannot.
+        if (!editor()?.takeReplacement(replacement)) store.updateContent(doc.id, replacement.text);
         requestAnimationFrame(() => editor()?.scrollToLine(line));
       }}
       onClose={() => {

@@ -228,5 +228,30 @@ describe('questions about drafts whose file cannot be used', () => {
     await editor().browser.waitUntil(async () => (await readTabs(editor())).some((tab) => tab.path === crash.gbkPath), { timeout: 20000 });
     expect((await readTabs(editor())).some((tab) => tab.path === null && tab.content !== '')).toBe(false);
   });
+
+  it('a large draft and a large pasted image are stored whole, character for character and byte for byte', async () => {
+    // Three pieces of text; the first cut of 512 Ki characters falls inside a pair of surrogates.
+    const text = `a${'\u{1F600}中文 "q" \\\u0001 z\n'.repeat(100_000)}`;
+    expect(text.charCodeAt(512 * 1024 - 1)).toBe(0xd83d);
+    const size = 2_500_000;
+    const id = await editor().browser.execute(
+      (content: string, bytes: number) => {
+        const hooks = (window as any).__marluneTest;
+        const tab = hooks.documentStore.newTab(`${content}![](.marlune-assets/large.png)\n`);
+        const image = Uint8Array.from({ length: bytes }, (_, i) => (i * 7 + (i >> 9)) & 255);
+        hooks.pendingImages.register('.marlune-assets/large.png', image, 'image/png', tab);
+        return tab;
+      },
+      text,
+      size,
+    );
+    expect(id).toBeTruthy();
+    await waitForBackup(editor(), (s) => s.tabs.some((t: any) => t.pendingImages.some((i: any) => i.relPath === '.marlune-assets/large.png')), 'the large draft is not backed up');
+    const stored = storedSession(home).tabs.find((t: any) => t.pendingImages.some((i: any) => i.relPath === '.marlune-assets/large.png'));
+    expect(stored.content === `${text}![](.marlune-assets/large.png)\n`).toBe(true);
+    const bytes: number[] = stored.pendingImages[0].bytes;
+    expect(bytes.length).toBe(size);
+    expect(bytes.every((b, i) => b === ((i * 7 + (i >> 9)) & 255))).toBe(true);
+  });
 });
 

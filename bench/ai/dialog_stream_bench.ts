@@ -6,8 +6,9 @@
  * whole answer, and whether every frame showed a prefix of the answer in order (so no delta
  * was lost, doubled or reordered). Baselines in the same run, each for as long as a stream
  * lasts: the same dialog open and idle, and the page itself appending the same pieces at
- * the same rate to a box like the dialog's (no host, no provider). The machine's load is
- * printed beside.
+ * the same rate to a box like the dialog's (no host, no provider), and the page changing one
+ * character a frame in that box: no frame that changes anything can be cheaper, so that row is
+ * what the machine's painting allows. The machine's load is printed beside.
  */
 import { cpus, loadavg } from 'node:os';
 
@@ -66,10 +67,13 @@ function sampleFrames(ms: number, untilWhole: boolean): Promise<FrameReport> {
   ) as Promise<FrameReport>;
 }
 
-/** Frame gaps while the page itself appends the answer's pieces at RATE to a box like the dialog's. */
-function localAppend(ms: number): Promise<number[]> {
+/**
+ * Frame gaps while the page itself appends the answer's pieces at RATE to a box like the
+ * dialog's, or (`oneCharacter`) only changes one character in it every frame.
+ */
+function localAppend(ms: number, oneCharacter = false): Promise<number[]> {
   return e.browser.executeAsync(
-    (limit: number, rate: number, answer: string, done: (gaps: number[]) => void) => {
+    (limit: number, rate: number, answer: string, single: boolean, done: (gaps: number[]) => void) => {
       const box = document.createElement('div');
       box.className = 'text-field ai-dialog__result ai-dialog__result--live';
       document.querySelector('.ai-dialog')!.appendChild(box);
@@ -81,9 +85,10 @@ function localAppend(ms: number): Promise<number[]> {
         if (last >= 0) gaps.push(now - last);
         last = now;
         const due = Math.min(answer.length, Math.floor(((now - started) / 1000) * rate) * 7);
-        if (due > shown) box.appendChild(document.createTextNode(answer.slice(shown, due)));
+        if (single) box.textContent = String(gaps.length % 10);
+        else if (due > shown) box.appendChild(document.createTextNode(answer.slice(shown, due)));
         shown = due;
-        box.scrollTop = box.scrollHeight;
+        if (!single) box.scrollTop = box.scrollHeight;
         if (now - started > limit) {
           box.remove();
           done(gaps);
@@ -94,6 +99,7 @@ function localAppend(ms: number): Promise<number[]> {
     ms,
     RATE,
     ANSWER,
+    oneCharacter,
   ) as Promise<number[]>;
 }
 
@@ -118,11 +124,13 @@ try {
 
   const idle: number[][] = [];
   const local: number[][] = [];
+  const oneCharacter: number[][] = [];
   const streamed: { gaps: number[]; catchUp: number; sendMs: number; outOfOrder: number; whole: boolean }[] = [];
   for (let s = 0; s < STREAMS; s++) {
     await openAiDialog(e, PARAGRAPH);
     idle.push((await sampleFrames(nominalMs, false)).gaps);
     local.push(await localAppend(nominalMs));
+    oneCharacter.push(await localAppend(nominalMs, true));
 
     await provider.control('reset', {});
     await provider.control('respond', { headers: { 'content-type': 'text/event-stream' }, chunks, delayMs });
@@ -155,6 +163,7 @@ try {
   row('dialog open, idle (baseline)', idleLongest, idleMedian);
   const localLongest = median(local.map(max));
   row('page appending alone (baseline)', localLongest, median(local.map((g) => median(g))));
+  row('page, one character a frame (floor)', median(oneCharacter.map(max)), median(oneCharacter.map((g) => median(g))));
   row('dialog streaming', streamLongest, streamMedian);
   console.log(
     `  longest gap streaming / idle: ${(streamLongest / idleLongest).toFixed(2)}; / page appending alone: ${(streamLongest / localLongest).toFixed(2)}`,

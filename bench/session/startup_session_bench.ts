@@ -19,7 +19,10 @@ const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).
 const home = new TestHome();
 const dir = join(home.root, 'docs');
 mkdirSync(dir);
-const big = generateDocument(BIG_BYTES, 7);
+// A plain first line: the live preview shows it as it stands (a list item or emphasis would
+// not be found in the shown text with its markup).
+const FIRST_LINE = 'The large document of the stored session';
+const big = `${FIRST_LINE}\n\n${generateDocument(BIG_BYTES, 7)}`;
 const bigPath = join(dir, 'large.md');
 writeFileSync(bigPath, big);
 const tabs = [];
@@ -50,7 +53,6 @@ const snapshot = {
 };
 const configDir = join(home.env.XDG_CONFIG_HOME, 'com.marlune.desktop');
 const sessionFile = join(configDir, 'session-v1.json');
-const firstLine = big.slice(0, big.indexOf('\n')).slice(0, 40);
 
 /** Milliseconds from the launch request until `shown` holds in the page. */
 async function timeStart(args: string[], shown: (e: Editor) => Promise<boolean>): Promise<number> {
@@ -68,16 +70,17 @@ const activeShown = (e: Editor) =>
     if (hooks.documentStore.getActive().path !== path) return false;
     const panel = [...document.querySelectorAll<HTMLElement>('.editor-panel')].find((p) => !p.hidden);
     return (panel?.querySelector('.cm-content')?.textContent ?? '').includes(line);
-  }, firstLine, bigPath);
+  }, FIRST_LINE, bigPath);
 const welcomeShown = (e: Editor) => e.browser.execute(() => document.querySelector('.welcome') !== null);
 
 const loadBefore = load();
 const figures = { none: [] as number[], handedOver: [] as number[], session: [] as number[] };
 try {
   for (let i = 0; i < RUNS; i++) {
-    rmSync(sessionFile, { force: true });
+    // No session and no last file either: a start before left both behind.
+    rmSync(configDir, { recursive: true, force: true });
     figures.none.push(await timeStart([], welcomeShown));
-    rmSync(sessionFile, { force: true });
+    rmSync(configDir, { recursive: true, force: true });
     figures.handedOver.push(await timeStart([bigPath], activeShown));
     mkdirSync(configDir, { recursive: true });
     writeFileSync(sessionFile, JSON.stringify(snapshot));

@@ -49,12 +49,45 @@ bool is_session_part_id(const std::string& id) {
          std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
 }
 
-Result<void> SessionParts::put(const std::string& id, PartKind kind, std::string bytes) {
+Result<void> SessionParts::check(const std::string& id, PartKind kind, const std::string& bytes) const {
   if (!is_session_part_id(id)) return error("invalid session part name");
   if (kind == PartKind::Text && !is_valid_utf8(bytes)) return error("a session text part is not UTF-8");
+  return {};
+}
+
+void SessionParts::keep(const std::string& id, PartKind kind, std::string bytes) {
   auto shared = std::make_shared<const std::string>(std::move(bytes));
   std::lock_guard<std::mutex> lock(mutex_);
   parts_[id] = Part{kind, std::move(shared)};
+}
+
+Result<void> SessionParts::put(const std::string& id, PartKind kind, std::string bytes) {
+  if (auto checked = check(id, kind, bytes); !checked) return checked;
+  keep(id, kind, std::move(bytes));
+  return {};
+}
+
+Result<void> SessionParts::put_piece(const std::string& id, PartKind kind, std::size_t index, std::size_t count, std::string bytes) {
+  if (count == 0 || index >= count) return error("invalid session part piece");
+  if (auto checked = check(id, kind, bytes); !checked) return checked;
+  std::string whole;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = arriving_.find(id);
+    if (index == 0) {
+      it = arriving_.insert_or_assign(id, Arriving{kind, count, 0, {}}).first;
+    } else if (it == arriving_.end() || it->second.kind != kind || it->second.count != count || it->second.received != index) {
+      if (it != arriving_.end()) arriving_.erase(it);
+      return error("session part piece out of order: " + id);
+    }
+    auto& arriving = it->second;
+    arriving.bytes += bytes;
+    arriving.received = index + 1;
+    if (arriving.received < count) return {};
+    whole = std::move(arriving.bytes);
+    arriving_.erase(it);
+  }
+  keep(id, kind, std::move(whole));
   return {};
 }
 
@@ -79,9 +112,10 @@ Result<std::string> SessionParts::assemble(const Json& snapshot, const std::vect
 }
 
 void SessionParts::keep_only(const std::vector<std::string>& ids) {
-  std::set<std::string> keep(ids.begin(), ids.end());
+  std::set<std::string> named(ids.begin(), ids.end());
   std::lock_guard<std::mutex> lock(mutex_);
-  for (auto it = parts_.begin(); it != parts_.end();) it = keep.count(it->first) ? std::next(it) : parts_.erase(it);
+  for (auto it = parts_.begin(); it != parts_.end();) it = named.count(it->first) ? std::next(it) : parts_.erase(it);
+  arriving_.clear();
 }
 
 std::size_t SessionParts::size() const {

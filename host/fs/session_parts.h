@@ -30,11 +30,17 @@ class SessionParts {
   /// Keeps `bytes` as the part `id`, replacing an earlier one. A text must be UTF-8.
   Result<void> put(const std::string& id, PartKind kind, std::string bytes);
 
+  /// Keeps piece `index` of `count` of the part `id`: a large part arrives in pieces, in
+  /// order, so no one request carries tens of megabytes. The part is kept once its last
+  /// piece is in; each piece of a text must be whole UTF-8 characters. A piece out of order
+  /// fails and drops what came of that part so far. `count` 1 is the whole part at once.
+  Result<void> put_piece(const std::string& id, PartKind kind, std::size_t index, std::size_t count, std::string bytes);
+
   /// The compact form of `snapshot` with the markers of the parts `ids` replaced by the
   /// parts. Fails naming the first of `ids` that was not received.
   Result<std::string> assemble(const Json& snapshot, const std::vector<std::string>& ids) const;
 
-  /// Lets go of every part but `ids`.
+  /// Lets go of every part but `ids`, and of every part still arriving in pieces.
   void keep_only(const std::vector<std::string>& ids);
 
   /// How many parts are kept.
@@ -45,8 +51,18 @@ class SessionParts {
     PartKind kind;
     std::shared_ptr<const std::string> bytes;
   };
+  struct Arriving {
+    PartKind kind;
+    std::size_t count;
+    std::size_t received;
+    std::string bytes;
+  };
+  Result<void> check(const std::string& id, PartKind kind, const std::string& bytes) const;
+  void keep(const std::string& id, PartKind kind, std::string bytes);
+
   mutable std::mutex mutex_;
   std::map<std::string, Part> parts_;
+  std::map<std::string, Arriving> arriving_;
 };
 
 /// The program's one store of parts.

@@ -15,7 +15,23 @@ struct Upload {
   GOutputStream* sink;
   std::string id;
   PartKind kind;
+  std::size_t index;
+  std::size_t count;
 };
+
+// A piece's place: "" (the whole part) or "<index>/<count>" in plain decimal digits.
+bool parse_piece(const std::string& text, std::size_t& index, std::size_t& count) {
+  index = 0;
+  count = 1;
+  if (text.empty()) return true;
+  auto slash = text.find('/');
+  auto number = [](const std::string& digits, std::size_t& out) {
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoul(digits);
+    return true;
+  };
+  return slash != std::string::npos && number(text.substr(0, slash), index) && number(text.substr(slash + 1), count);
+}
 
 void answer(WebKitURISchemeRequest* request, int status, const std::string& text) {
   g_autoptr(GBytes) body = g_bytes_new(text.data(), text.size());
@@ -35,7 +51,7 @@ void spliced_cb(GObject* source, GAsyncResult* result, gpointer data) {
     auto* memory = G_MEMORY_OUTPUT_STREAM(upload->sink);
     std::string bytes(static_cast<const char*>(g_memory_output_stream_get_data(memory)),
                       g_memory_output_stream_get_data_size(memory));
-    auto kept = session_parts().put(upload->id, upload->kind, std::move(bytes));
+    auto kept = session_parts().put_piece(upload->id, upload->kind, upload->index, upload->count, std::move(bytes));
     if (kept) answer(upload->request, 200, "kept");
     else answer(upload->request, 400, kept.error());
   }
@@ -51,10 +67,16 @@ bool handle_session_part_upload(WebKitURISchemeRequest* request) {
   if (!path || std::strncmp(path, kSessionPartPath, std::strlen(kSessionPartPath)) != 0) return false;
   std::string rest = path + std::strlen(kSessionPartPath);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
+  // <kind>/<id>, then /<index>/<count> for one piece of a part sent in pieces.
   auto slash = rest.find('/');
   std::string kind = slash == std::string::npos ? "" : rest.substr(0, slash);
   std::string id = slash == std::string::npos ? "" : rest.substr(slash + 1);
-  if (!method || std::strcmp(method, "POST") != 0 || (kind != "text" && kind != "bytes") || !is_session_part_id(id)) {
+  auto piece_slash = id.find('/');
+  std::string piece = piece_slash == std::string::npos ? "" : id.substr(piece_slash + 1);
+  if (piece_slash != std::string::npos) id.resize(piece_slash);
+  std::size_t index = 0, count = 1;
+  if (!method || std::strcmp(method, "POST") != 0 || (kind != "text" && kind != "bytes") || !is_session_part_id(id) ||
+      !parse_piece(piece, index, count) || index >= count) {
     answer(request, 400, "invalid session part upload");
     return true;
   }
@@ -65,7 +87,7 @@ bool handle_session_part_upload(WebKitURISchemeRequest* request) {
   }
   // Read without blocking the main loop: a part can be tens of megabytes.
   auto* upload = new Upload{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), g_memory_output_stream_new_resizable(), id,
-                            kind == "text" ? PartKind::Text : PartKind::Bytes};
+                            kind == "text" ? PartKind::Text : PartKind::Bytes, index, count};
   g_output_stream_splice_async(upload->sink, body,
                                GOutputStreamSpliceFlags(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
                                G_PRIORITY_DEFAULT, nullptr, spliced_cb, upload);

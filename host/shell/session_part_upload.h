@@ -1,6 +1,7 @@
 #pragma once
 // Receiving the large parts of a session snapshot: the page POSTs each part's bytes to its
-// own origin under /__session-part/<text|bytes>/<id>, and the part is kept for the next
+// own origin under /__session-part/<text|bytes>/<id>, a large part in pieces, in order, under
+// /__session-part/<text|bytes>/<id>/<index>/<count>; the part is kept for the next
 // `save_session_backup` that names it.
 
 #include <webkit2/webkit2.h>

@@ -2,11 +2,12 @@
  * Sends a snapshot to the host to be stored. Long texts and large images do not travel
  * inside the snapshot's JSON: turning tens of megabytes into JSON text on the page's one
  * thread would freeze typing for a long moment at every backup. They are uploaded apart as
- * raw bytes, each once while it stays unchanged, and the snapshot names them by a marker;
- * the host writes the stored file exactly as if they had stood in it.
+ * raw bytes in pieces, each once while it stays unchanged, and the snapshot names them by a
+ * marker; the host writes the stored file exactly as if they had stood in it.
  */
 import { invoke } from '../bridge';
 import type { SessionSnapshot } from './snapshot';
+import { sendInPieces } from './partPieces';
 import { toStoredSnapshot } from './storedSnapshot';
 
 /** Texts and images at least this long go apart. */
@@ -21,47 +22,22 @@ export interface PartTransport {
   save(snapshot: unknown, parts: string[]): Promise<void>;
 }
 
-/** Uploads from the page itself. */
-async function uploadHere(kind: PartKind, id: string, value: PartValue): Promise<void> {
-  // The bytes themselves, not a Blob of them: a Blob body to the program's own scheme
-  // takes the web view's page down.
-  const response = await fetch(`/__session-part/${kind}/${id}`, { method: 'POST', body: value as BodyInit });
-  if (!response.ok) throw new Error(await response.text());
-}
-
-/** Uploads through a worker (the text's encoding off the page's thread), else from the page. */
-function createUploader(): PartTransport['upload'] {
-  let worker: Worker | null = null;
-  try {
-    worker = new Worker(new URL('./partUploadWorker.ts', import.meta.url), { type: 'module' });
-  } catch {
-    return uploadHere;
-  }
-  let seq = 0;
-  const waiting = new Map<number, (failure: string | null) => void>();
-  worker.onmessage = (event: MessageEvent<{ seq: number; failure: string | null }>) => {
-    waiting.get(event.data.seq)?.(event.data.failure);
-    waiting.delete(event.data.seq);
-  };
-  return async (kind, id, value) => {
-    const mine = ++seq;
-    const failure = await new Promise<string | null>((resolve) => {
-      waiting.set(mine, resolve);
-      worker!.postMessage({ seq: mine, kind, id, value });
-    });
-    // A worker that cannot reach the host leaves the part to the page.
-    if (failure !== null) await uploadHere(kind, id, value);
-  };
+/** Uploads a part in pieces, each one request of its own. */
+function uploadInPieces(kind: PartKind, id: string, value: PartValue): Promise<void> {
+  return sendInPieces(value, async (piece, index, count) => {
+    // The bytes themselves, not a Blob of them: a Blob body to the program's own scheme
+    // takes the web view's page down.
+    const response = await fetch(`/__session-part/${kind}/${id}/${index}/${count}`, { method: 'POST', body: piece as BodyInit });
+    if (!response.ok) throw new Error(await response.text());
+  });
 }
 
 const fetchTransport: PartTransport = {
-  upload: (kind, id, value) => (uploader ??= createUploader())(kind, id, value),
+  upload: uploadInPieces,
   async save(snapshot, parts) {
     await invoke('save_session_backup', parts.length > 0 ? { snapshot, parts } : { snapshot });
   },
 };
-
-let uploader: PartTransport['upload'] | undefined;
 
 /** The string that stands for part `id` in the snapshot. */
 export function partMarker(id: string): string {

@@ -39,7 +39,29 @@ describe('the pieces kept', () => {
     const html = await converter.convert(edited, (done, total) => progress.push([done, total]));
     expect(made.parses).toBe(1);
     expect(html).toBe(await convertToBodyHtml(edited));
-    expect(progress).toEqual(Array.from({ length: 40 }, (_, index) => [index + 1, 40]));
+    // Two steps a piece: cutting (and parsing) it, then converting it.
+    expect(progress).toEqual(Array.from({ length: 80 }, (_, index) => [index + 1, 80]));
+  });
+
+  it('let a document with footnotes be converted again in the pieces an edit touched', async () => {
+    const cited = Array.from({ length: 20 }, (_, index) => `Paragraph ${index} cites[^n${index % 5}].`);
+    const notes = Array.from({ length: 5 }, (_, index) => `[^n${index}]: Note ${index}.`);
+    const withNotes = [...cited, ...notes].join('\n\n');
+    const converter = createPiecewiseConverter(FINEST);
+    await converter.convert(withNotes);
+
+    made.parses = 0;
+    const reworded = withNotes.replace('Paragraph 12 cites', 'Paragraph 12, reworded, cites');
+    expect(await converter.convert(reworded)).toBe(await convertToBodyHtml(reworded));
+    // The piece touched: cut once on its own, then parsed with the footnote labels it calls.
+    expect(made.parses).toBeLessThanOrEqual(2);
+
+    // A new first call renumbers every later call: those pieces are converted again.
+    made.parses = 0;
+    const renumbered = reworded.replace('Paragraph 0 cites[^n0]', 'Paragraph 0 cites[^n3][^n0]');
+    expect(await converter.convert(renumbered)).toBe(await convertToBodyHtml(renumbered));
+    expect(made.parses).toBeGreaterThan(1);
+    expect(converter.wholeConversions()).toBe(0);
   });
 
   it('are let go, oldest first, beyond their limit', async () => {

@@ -1,30 +1,81 @@
 /**
  * The Markdown chain run piece by piece (see `markdownPieces`), with the HTML of every
- * piece kept by its text: converting the document again after a small edit converts
- * only the pieces that changed, and a long conversion can tell how far it is. The
- * joined HTML is the HTML of the whole document.
+ * piece kept by its text and by what it takes from the rest of the document: converting
+ * the document again after a small edit converts only the pieces that changed, and a
+ * long conversion can tell how far it is. The joined HTML is the HTML of the whole
+ * document.
+ *
+ * Two passes. The first cuts the document into pieces that hold on their own parse and
+ * collects their link and footnote definitions. The second converts each piece with the
+ * definitions it may use from elsewhere and the footnote numbering the pieces before it
+ * left; the footnote section is built once, at the end. Where something cannot be
+ * matched exactly, the document is converted whole.
  */
-import type { Root } from 'mdast';
+import type { FootnoteDefinition, Root, RootContent } from 'mdast';
 import { VFile } from 'vfile';
-import { exportProcessorFor } from './exportProcessor';
-import { proposedCuts, verifiedCut } from './markdownPieces';
+import { convertToBodyHtml, exportProcessorFor } from './exportProcessor';
+import {
+  addToNumbering,
+  emptyNumbering,
+  footnoteSectionTree,
+  numberedBlocks,
+  numberingKey,
+  type FootnoteNumbering,
+  type NumberingAdded,
+} from './footnoteNumbering';
+import { proposedCuts, rawHtmlClosedIn, verifiedCut } from './markdownPieces';
+import {
+  borrowedBy,
+  definitionsIn,
+  documentDefinitions,
+  labelsUsed,
+  standInText,
+  ownBlocks,
+  type DocumentDefinitions,
+  type PieceDefinitions,
+} from './pieceDefinitions';
 
-/** Called after each piece: how many are done, of how many. */
+/** Called as the conversion goes: how many steps are done, of how many. */
 export type PieceProgress = (done: number, total: number) => void;
+
+/** What the first pass learns of a piece. */
+interface PieceFacts {
+  definitions: PieceDefinitions;
+  /** Its raw HTML leaves nothing open (always so but for the last piece). */
+  htmlClosed: boolean;
+}
+
+/** A piece as the first pass found it. */
+interface Piece extends PieceFacts {
+  text: string;
+  isLast: boolean;
+  key: string;
+  /** Its parse, when it was parsed in this conversion. */
+  tree?: Root;
+}
 
 interface ConvertedPiece {
   html: string;
-  /** The piece gives no output at all (front matter only), so it adds no separator. */
+  /** The piece gives no output at all (front matter or definitions only), so it adds no separator. */
   empty: boolean;
+  /** Its footnote definitions, for the document's footnote section. */
+  notes: FootnoteDefinition[];
+  /** What its footnote calls add to the numbering. */
+  numbering?: NumberingAdded;
 }
 
 /** Blocks that give no HTML of their own. */
-const SILENT_BLOCKS = new Set(['yaml', 'definition']);
+const SILENT_BLOCKS = new Set(['yaml', 'definition', 'footnoteDefinition']);
 
 /** At most this many characters of HTML are kept (about 100 MB). */
 const KEPT_HTML_CHARS = 50_000_000;
 /** Pieces are at least this long where the document allows: each parse has a fixed cost. */
 const PIECE_CHARS = 8 * 1024;
+/** What the first pass learns of a piece is kept for this many pieces. */
+const KEPT_PIECE_FACTS = 20_000;
+
+/** Something in the document that converting in pieces cannot match exactly. */
+class WholeDocumentOnly extends Error {}
 
 /** Of the offsets `cuts` (ascending, first and last the document's ends), those that leave pieces of at least `least` characters. */
 function coarsen(cuts: readonly number[], least: number): number[] {
@@ -32,6 +83,33 @@ function coarsen(cuts: readonly number[], least: number): number[] {
   for (const cut of cuts.slice(1, -1)) if (cut - kept[kept.length - 1] >= least) kept.push(cut);
   kept.push(cuts[cuts.length - 1]);
   return kept;
+}
+
+/** A map that keeps its entries up to a total size, letting the least recently used go first. */
+function keptMap<T>(limit: number, sizeOf: (value: T) => number) {
+  const entries = new Map<string, T>();
+  let size = 0;
+  return {
+    keep(key: string, value: T): void {
+      const valueSize = sizeOf(value);
+      if (valueSize > limit || entries.has(key)) return;
+      while (size + valueSize > limit) {
+        const [oldest, old] = entries.entries().next().value!;
+        entries.delete(oldest);
+        size -= sizeOf(old);
+      }
+      entries.set(key, value);
+      size += valueSize;
+    },
+    reuse(key: string): T | undefined {
+      const value = entries.get(key);
+      if (value !== undefined) {
+        entries.delete(key);
+        entries.set(key, value);
+      }
+      return value;
+    },
+  };
 }
 
 export interface PiecewiseOptions {
@@ -42,73 +120,131 @@ export interface PiecewiseOptions {
 }
 
 export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceChars = PIECE_CHARS }: PiecewiseOptions = {}) {
-  const kept = new Map<string, ConvertedPiece>();
-  let keptSize = 0;
+  const converted = keptMap<ConvertedPiece>(keptChars, (piece) => piece.html.length);
+  const facts = keptMap<PieceFacts>(KEPT_PIECE_FACTS, () => 1);
 
-  function keep(key: string, piece: ConvertedPiece): void {
-    if (piece.html.length > keptChars) return;
-    // Oldest first out; a piece used again moves to the end.
-    while (keptSize + piece.html.length > keptChars) {
-      const [oldest, value] = kept.entries().next().value!;
-      kept.delete(oldest);
-      keptSize -= value.html.length;
-    }
-    kept.set(key, piece);
-    keptSize += piece.html.length;
-  }
-
-  function reuse(key: string): ConvertedPiece | undefined {
-    const piece = kept.get(key);
-    if (piece) {
-      kept.delete(key);
-      kept.set(key, piece);
-    }
-    return piece;
-  }
-
-  async function convertPiece(text: string, tree: Root, processor: ReturnType<typeof exportProcessorFor>): Promise<ConvertedPiece> {
-    const file = new VFile(text);
-    const hast = await processor.run(tree, file);
-    return {
-      html: String(processor.stringify(hast, file)),
-      empty: tree.children.every((node) => SILENT_BLOCKS.has(node.type)),
-    };
-  }
-
-  /** The body HTML of `markdown` (diagrams not yet drawn), piece by piece. */
-  async function convert(markdown: string, onProgress?: PieceProgress): Promise<string> {
+  /** First pass: the pieces, each holding on its own parse, with their definitions. */
+  function piecesOf(markdown: string, onProgress?: PieceProgress): Piece[] {
     const cuts = coarsen([0, ...proposedCuts(markdown), markdown.length], pieceChars);
-    const converted: ConvertedPiece[] = [];
+    const pieces: Piece[] = [];
     for (let index = 0; index + 1 < cuts.length; ) {
       let end = index + 1;
       for (let failures = 0; ; failures += 1) {
         const text = markdown.slice(cuts[index], cuts[end]);
         const isLast = end === cuts.length - 1;
         const key = `${isLast ? 'last' : 'inner'}:${text}`;
-        const known = reuse(key);
+        const known = facts.reuse(key);
         if (known) {
-          converted.push(known);
+          pieces.push({ text, isLast, key, ...known });
           break;
         }
-        const processor = exportProcessorFor(text);
-        const tree = processor.parse(text) as Root;
+        const tree = exportProcessorFor(text).parse(text) as Root;
         if (verifiedCut(text, tree, isLast)) {
-          const piece = await convertPiece(text, tree, processor);
-          keep(key, piece);
-          converted.push(piece);
+          const learnt: PieceFacts = { definitions: definitionsIn(text, tree), htmlClosed: !isLast || rawHtmlClosedIn(tree) };
+          facts.keep(key, learnt);
+          pieces.push({ text, isLast, key, ...learnt, tree });
           break;
         }
         // A cut that does not hold: take in the next piece; after a second miss, all the rest.
         end = failures === 0 ? end + 1 : cuts.length - 1;
       }
       index = end;
-      onProgress?.(converted.length, converted.length + cuts.length - 1 - end);
+      const left = cuts.length - 1 - end;
+      onProgress?.(pieces.length, 2 * (pieces.length + left));
     }
-    return converted
+    return pieces;
+  }
+
+  async function run(text: string, blocks: RootContent[], processor: ReturnType<typeof exportProcessorFor>): Promise<string> {
+    const file = new VFile(text);
+    const hast = await processor.run({ type: 'root', children: blocks }, file);
+    return String(processor.stringify(hast, file));
+  }
+
+  /** Second pass for one piece: its HTML, given the document's definitions and the numbering so far. */
+  async function convertPiece(piece: Piece, at: number, all: DocumentDefinitions, numbering: FootnoteNumbering | undefined): Promise<ConvertedPiece> {
+    const borrowed = borrowedBy(at, piece.text, all);
+    const noteIds = !numbering ? [] : labelsUsed(piece.text).any ? [...all.notes.keys()] : [...labelsUsed(piece.text).notes].filter((id) => all.notes.has(id));
+    const key = [
+      piece.key,
+      JSON.stringify(borrowed.links.map(({ identifier, url, title }) => [identifier, url, title ?? null])),
+      JSON.stringify(borrowed.notes.map(({ identifier }) => identifier)),
+      numbering ? numberingKey(numbering, noteIds) : '',
+    ].join('\0');
+    const known = converted.reuse(key);
+    if (known) return known;
+
+    const processor = exportProcessorFor(piece.text);
+    const standIns = standInText(borrowed);
+    if (standIns === null) throw new WholeDocumentOnly();
+    let source = piece.text;
+    let blocks: RootContent[];
+    if (standIns === '') {
+      blocks = (piece.tree ?? (processor.parse(source) as Root)).children;
+    } else {
+      // Stand-ins go after the first piece (which may open with front matter), before any other.
+      const first = at === 0;
+      source = first ? `${piece.text}\n${standIns}` : `${standIns}${piece.text}`;
+      const tree = processor.parse(source) as Root;
+      const own = ownBlocks(tree, first ? 0 : standIns.length, first ? piece.text.length : source.length, borrowed);
+      if (!own || !verifiedCut(source, tree, piece.isLast)) throw new WholeDocumentOnly();
+      blocks = own;
+    }
+    const notes = definitionsIn(piece.text, { type: 'root', children: blocks }).notes;
+    const empty = blocks.every((node) => SILENT_BLOCKS.has(node.type));
+    // Borrowed definitions first: they count before any later one of the same label here.
+    blocks = [...borrowed.links, ...blocks];
+    let added: NumberingAdded | undefined;
+    if (numbering) blocks = numberedBlocks(blocks, numbering, (report) => (added = report));
+    const result: ConvertedPiece = { html: await run(source, blocks, processor), empty, notes, numbering: added };
+    converted.keep(key, result);
+    return result;
+  }
+
+  /** The footnote section of the document, as the whole conversion ends it (a line break, then the section). */
+  async function footnoteSection(pieces: readonly ConvertedPiece[], all: DocumentDefinitions, numbering: FootnoteNumbering): Promise<string> {
+    const notes = new Map<string, FootnoteDefinition>();
+    for (const piece of pieces) for (const note of piece.notes) if (!notes.has(note.identifier.toUpperCase())) notes.set(note.identifier.toUpperCase(), note);
+    const links = [...all.links.values()].map((winner) => winner.node);
+    const tree = footnoteSectionTree(numbering, [...notes.values()], links);
+    return run('', tree.children, exportProcessorFor(''));
+  }
+
+  async function convertInPieces(markdown: string, onProgress?: PieceProgress): Promise<string> {
+    const pieces = piecesOf(markdown, onProgress);
+    const all = documentDefinitions(pieces.map((piece) => piece.definitions));
+    const numbering = all.notes.size > 0 ? emptyNumbering() : undefined;
+    // The footnote section follows the last piece in one HTML parse: nothing may be left open before it.
+    if (numbering && !pieces[pieces.length - 1].htmlClosed) throw new WholeDocumentOnly();
+    const done: ConvertedPiece[] = [];
+    for (const [at, piece] of pieces.entries()) {
+      const result = await convertPiece(piece, at, all, numbering);
+      piece.tree = undefined;
+      if (numbering && result.numbering) addToNumbering(numbering, result.numbering);
+      done.push(result);
+      onProgress?.(pieces.length + done.length, 2 * pieces.length);
+    }
+    const body = done
       .filter((piece) => !piece.empty)
       .map((piece) => piece.html)
       .join('\n');
+    if (!numbering || numbering.order.length === 0) return body;
+    return body + (await footnoteSection(done, all, numbering));
   }
 
-  return { convert };
+  let wholeConversions = 0;
+
+  /** The body HTML of `markdown` (diagrams not yet drawn), piece by piece. */
+  async function convert(markdown: string, onProgress?: PieceProgress): Promise<string> {
+    try {
+      return await convertInPieces(markdown, onProgress);
+    } catch (failure) {
+      if (!(failure instanceof WholeDocumentOnly)) throw failure;
+      wholeConversions += 1;
+      return convertToBodyHtml(markdown);
+    }
+  }
+
+  /** How many documents had to be converted whole so far. */
+  return { convert, wholeConversions: () => wholeConversions };
 }

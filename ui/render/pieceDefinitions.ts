@@ -108,18 +108,61 @@ export function borrowedBy(piece: number, text: string, all: DocumentDefinitions
 }
 
 /**
- * Stand-in definitions of the borrowed labels, each a block of its own, or null when a
- * label cannot be written back (too long to stay a label). The identifier is the
- * label as written, folded: the parser folds it to the same key again.
+ * Stand-in definitions of the borrowed labels (by identifier), each a block of its own,
+ * or null when a label cannot be written back (too long to stay a label). The
+ * identifier is the label as written, folded: the parser folds it to the same key again.
  */
-export function standInText(borrowed: Borrowed): string | null {
-  const labels = [...borrowed.links.map((node) => node.identifier), ...borrowed.notes.map((node) => `^${node.identifier}`)];
+export function standInText(links: readonly string[], notes: readonly string[]): string | null {
+  const labels = [...links, ...notes.map((id) => `^${id}`)];
   if (labels.some((label) => label.length > LONGEST_LABEL)) return null;
   return labels.map((label) => `[${label}]: x\n\n`).join('');
 }
 
-function standInCount(borrowed: Borrowed): number {
-  return borrowed.links.length + borrowed.notes.length;
+/** The stand-ins for what a piece borrows. */
+export function standInsFor(borrowed: Borrowed): string | null {
+  return standInText(
+    borrowed.links.map((node) => node.identifier),
+    borrowed.notes.map((node) => node.identifier),
+  );
+}
+
+// A line that may open a definition, after any quote and list markers.
+const DEFINITION_LINE = /^(?:[ \t]*>)*[ \t]*(?:(?:[-*+]|\d{1,9}[.)])[ \t]+)*\[((?:[^[\]\\\r\n]|\\.)+)\]:/gm;
+
+/** The labels a document seems to define, by its text alone, with where each is first defined. */
+export interface GuessedDefinitions {
+  links: Map<string, number>;
+  notes: Map<string, number>;
+}
+
+/**
+ * A guess, from the text alone, at the definitions of `markdown`: lets the first pass
+ * parse each piece with the stand-ins the second pass will give it, so a piece is
+ * parsed once. A wrong guess costs a second parse, never a wrong result.
+ */
+export function guessDefinitions(markdown: string): GuessedDefinitions {
+  const guessed: GuessedDefinitions = { links: new Map(), notes: new Map() };
+  if (!markdown.includes(']:')) return guessed;
+  for (const match of markdown.matchAll(DEFINITION_LINE)) {
+    const label = match[1];
+    const [labels, id] = label.startsWith('^') ? [guessed.notes, label.slice(1)] : [guessed.links, label];
+    const key = labelKey(id);
+    if (!labels.has(key)) labels.set(key, match.index);
+  }
+  return guessed;
+}
+
+/** The stand-ins the piece from `start` to `end` would get if the guess is right. */
+export function guessedStandIns(guessed: GuessedDefinitions, text: string, start: number, end: number): string | null {
+  if (guessed.links.size === 0 && guessed.notes.size === 0) return '';
+  const used = labelsUsed(text);
+  const pick = (labels: Map<string, number>, wanted: Set<string>) =>
+    [...labels].filter(([key, at]) => (at < start || at >= end) && (used.any || wanted.has(key))).map(([key]) => key.toLowerCase());
+  return standInText(pick(guessed.links, used.links), pick(guessed.notes, used.notes));
+}
+
+function standInCount(standIns: string): number {
+  return standIns.split('\n\n').length - 1;
 }
 
 /**
@@ -127,10 +170,10 @@ function standInCount(borrowed: Borrowed): number {
  * the parsed text), or null when the stand-ins did not parse as that many blocks of
  * their own.
  */
-export function ownBlocks(tree: Root, from: number, to: number, borrowed: Borrowed): RootContent[] | null {
+export function ownBlocks(tree: Root, from: number, to: number, standIns: string): RootContent[] | null {
   const own = tree.children.filter((node) => {
     const at = node.position?.start.offset ?? -1;
     return at >= from && at < to;
   });
-  return tree.children.length - own.length === standInCount(borrowed) ? own : null;
+  return tree.children.length - own.length === standInCount(standIns) ? own : null;
 }

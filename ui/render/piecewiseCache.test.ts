@@ -53,8 +53,8 @@ describe('the pieces kept', () => {
     made.parses = 0;
     const reworded = withNotes.replace('Paragraph 12 cites', 'Paragraph 12, reworded, cites');
     expect(await converter.convert(reworded)).toBe(await convertToBodyHtml(reworded));
-    // The piece touched: cut once on its own, then parsed with the footnote labels it calls.
-    expect(made.parses).toBeLessThanOrEqual(2);
+    // Only the piece touched, parsed once: with the labels it calls from elsewhere already known.
+    expect(made.parses).toBe(1);
 
     // A new first call renumbers every later call: those pieces are converted again.
     made.parses = 0;

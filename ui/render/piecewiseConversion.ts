@@ -28,9 +28,11 @@ import {
   borrowedBy,
   definitionsIn,
   documentDefinitions,
+  guessDefinitions,
+  guessedStandIns,
   labelsUsed,
-  standInText,
   ownBlocks,
+  standInsFor,
   type DocumentDefinitions,
   type PieceDefinitions,
 } from './pieceDefinitions';
@@ -45,13 +47,20 @@ interface PieceFacts {
   htmlClosed: boolean;
 }
 
+/** A piece parsed with stand-in definitions: the text parsed, and the piece's own blocks in it. */
+interface ParsedPiece {
+  source: string;
+  standIns: string;
+  blocks: RootContent[];
+}
+
 /** A piece as the first pass found it. */
 interface Piece extends PieceFacts {
   text: string;
   isLast: boolean;
   key: string;
   /** Its parse, when it was parsed in this conversion. */
-  tree?: Root;
+  parsed?: ParsedPiece;
 }
 
 interface ConvertedPiece {
@@ -123,9 +132,24 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
   const converted = keptMap<ConvertedPiece>(keptChars, (piece) => piece.html.length);
   const facts = keptMap<PieceFacts>(KEPT_PIECE_FACTS, () => 1);
 
+  /**
+   * The piece `text` parsed with `standIns` (after the first piece, which may open with
+   * front matter; before any other), or null when that parse does not hold: the
+   * stand-ins did not stay blocks of their own, or a cut after the piece does not hold.
+   */
+  function parsePiece(text: string, first: boolean, isLast: boolean, standIns: string): ParsedPiece | null {
+    const source = standIns === '' ? text : first ? `${text}\n${standIns}` : `${standIns}${text}`;
+    const tree = exportProcessorFor(text).parse(source) as Root;
+    if (!verifiedCut(source, tree, isLast)) return null;
+    if (standIns === '') return { source, standIns, blocks: tree.children };
+    const blocks = ownBlocks(tree, first ? 0 : standIns.length, first ? text.length : source.length, standIns);
+    return blocks && { source, standIns, blocks };
+  }
+
   /** First pass: the pieces, each holding on its own parse, with their definitions. */
   function piecesOf(markdown: string, onProgress?: PieceProgress): Piece[] {
     const cuts = coarsen([0, ...proposedCuts(markdown), markdown.length], pieceChars);
+    const guessed = guessDefinitions(markdown);
     const pieces: Piece[] = [];
     for (let index = 0; index + 1 < cuts.length; ) {
       let end = index + 1;
@@ -138,11 +162,13 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
           pieces.push({ text, isLast, key, ...known });
           break;
         }
-        const tree = exportProcessorFor(text).parse(text) as Root;
-        if (verifiedCut(text, tree, isLast)) {
-          const learnt: PieceFacts = { definitions: definitionsIn(text, tree), htmlClosed: !isLast || rawHtmlClosedIn(tree) };
+        const standIns = guessedStandIns(guessed, text, cuts[index], cuts[end]) ?? '';
+        const parsed = parsePiece(text, index === 0, isLast, standIns) ?? (standIns ? parsePiece(text, index === 0, isLast, '') : null);
+        if (parsed) {
+          const own: Root = { type: 'root', children: parsed.blocks };
+          const learnt: PieceFacts = { definitions: definitionsIn(text, own), htmlClosed: !isLast || rawHtmlClosedIn(own) };
           facts.keep(key, learnt);
-          pieces.push({ text, isLast, key, ...learnt, tree });
+          pieces.push({ text, isLast, key, ...learnt, parsed });
           break;
         }
         // A cut that does not hold: take in the next piece; after a second miss, all the rest.
@@ -174,29 +200,19 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     const known = converted.reuse(key);
     if (known) return known;
 
-    const processor = exportProcessorFor(piece.text);
-    const standIns = standInText(borrowed);
+    const standIns = standInsFor(borrowed);
     if (standIns === null) throw new WholeDocumentOnly();
-    let source = piece.text;
-    let blocks: RootContent[];
-    if (standIns === '') {
-      blocks = (piece.tree ?? (processor.parse(source) as Root)).children;
-    } else {
-      // Stand-ins go after the first piece (which may open with front matter), before any other.
-      const first = at === 0;
-      source = first ? `${piece.text}\n${standIns}` : `${standIns}${piece.text}`;
-      const tree = processor.parse(source) as Root;
-      const own = ownBlocks(tree, first ? 0 : standIns.length, first ? piece.text.length : source.length, borrowed);
-      if (!own || !verifiedCut(source, tree, piece.isLast)) throw new WholeDocumentOnly();
-      blocks = own;
-    }
+    const parsed = piece.parsed?.standIns === standIns ? piece.parsed : parsePiece(piece.text, at === 0, piece.isLast, standIns);
+    if (!parsed) throw new WholeDocumentOnly();
+    const { source } = parsed;
+    let blocks = parsed.blocks;
     const notes = definitionsIn(piece.text, { type: 'root', children: blocks }).notes;
     const empty = blocks.every((node) => SILENT_BLOCKS.has(node.type));
     // Borrowed definitions first: they count before any later one of the same label here.
     blocks = [...borrowed.links, ...blocks];
     let added: NumberingAdded | undefined;
     if (numbering) blocks = numberedBlocks(blocks, numbering, (report) => (added = report));
-    const result: ConvertedPiece = { html: await run(source, blocks, processor), empty, notes, numbering: added };
+    const result: ConvertedPiece = { html: await run(source, blocks, exportProcessorFor(piece.text)), empty, notes, numbering: added };
     converted.keep(key, result);
     return result;
   }
@@ -219,7 +235,7 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     const done: ConvertedPiece[] = [];
     for (const [at, piece] of pieces.entries()) {
       const result = await convertPiece(piece, at, all, numbering);
-      piece.tree = undefined;
+      piece.parsed = undefined;
       if (numbering && result.numbering) addToNumbering(numbering, result.numbering);
       done.push(result);
       onProgress?.(pieces.length + done.length, 2 * pieces.length);

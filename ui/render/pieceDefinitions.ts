@@ -97,10 +97,8 @@ function borrowedFrom<T>(winners: Map<string, Winner<T>>, used: Set<string>, any
   return borrowed;
 }
 
-/** The definitions that count which piece `piece` may need and does not hold first itself. */
-export function borrowedBy(piece: number, text: string, all: DocumentDefinitions): Borrowed {
-  if (all.links.size === 0 && all.notes.size === 0) return { links: [], notes: [] };
-  const used = labelsUsed(text);
+/** The definitions that count which piece `piece`, using `used`, may need and does not hold first itself. */
+export function borrowedBy(piece: number, used: LabelsUsed, all: DocumentDefinitions): Borrowed {
   return {
     links: borrowedFrom(all.links, used.links, used.any, piece),
     notes: borrowedFrom(all.notes, used.notes, used.any, piece),

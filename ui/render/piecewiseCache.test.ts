@@ -64,6 +64,22 @@ describe('the pieces kept', () => {
     expect(converter.wholeConversions()).toBe(0);
   });
 
+  it('stop being converted once the conversion is cancelled', async () => {
+    const converter = createPiecewiseConverter(FINEST);
+    const cancel = new AbortController();
+    made.parses = 0;
+    const reports: number[] = [];
+    const stopped = converter.convert(document, (done) => {
+      reports.push(done);
+      if (done === 3) cancel.abort(new Error('cancelled'));
+    }, cancel.signal);
+    await expect(stopped).rejects.toThrow('cancelled');
+    expect(reports).toEqual([1, 2, 3]);
+    expect(made.parses).toBe(3);
+    // The converter is whole afterwards: the next conversion is complete and right.
+    expect(await converter.convert(document)).toBe(await convertToBodyHtml(document));
+  });
+
   it('are let go, oldest first, beyond their limit', async () => {
     const converter = createPiecewiseConverter({ ...FINEST, keptChars: 2000 });
     await converter.convert(document);

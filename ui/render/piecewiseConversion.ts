@@ -40,6 +40,25 @@ import {
 /** Called as the conversion goes: how many steps are done, of how many. */
 export type PieceProgress = (done: number, total: number) => void;
 
+/** How often a conversion that can be stopped lets other tasks run, so the news of an abort reaches it. */
+const YIELD_EVERY_MS = 30;
+
+/**
+ * A check between pieces: throws the abort once `signal` is aborted, and now and then
+ * lets other tasks run first (the abort arrives as one of them).
+ */
+function checkpoints(signal: AbortSignal | undefined): () => Promise<void> {
+  if (!signal) return async () => {};
+  let yielded = performance.now();
+  return async () => {
+    if (performance.now() - yielded >= YIELD_EVERY_MS) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      yielded = performance.now();
+    }
+    signal.throwIfAborted();
+  };
+}
+
 /** What the first pass learns of a piece. */
 interface PieceFacts {
   definitions: PieceDefinitions;
@@ -147,11 +166,12 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
   }
 
   /** First pass: the pieces, each holding on its own parse, with their definitions. */
-  function piecesOf(markdown: string, onProgress?: PieceProgress): Piece[] {
+  async function piecesOf(markdown: string, checkpoint: () => Promise<void>, onProgress?: PieceProgress): Promise<Piece[]> {
     const cuts = coarsen([0, ...proposedCuts(markdown), markdown.length], pieceChars);
     const guessed = guessDefinitions(markdown);
     const pieces: Piece[] = [];
     for (let index = 0; index + 1 < cuts.length; ) {
+      await checkpoint();
       let end = index + 1;
       for (let failures = 0; ; failures += 1) {
         const text = markdown.slice(cuts[index], cuts[end]);
@@ -189,8 +209,10 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
 
   /** Second pass for one piece: its HTML, given the document's definitions and the numbering so far. */
   async function convertPiece(piece: Piece, at: number, all: DocumentDefinitions, numbering: FootnoteNumbering | undefined): Promise<ConvertedPiece> {
-    const borrowed = borrowedBy(at, piece.text, all);
-    const noteIds = !numbering ? [] : labelsUsed(piece.text).any ? [...all.notes.keys()] : [...labelsUsed(piece.text).notes].filter((id) => all.notes.has(id));
+    const hasDefinitions = all.links.size > 0 || all.notes.size > 0;
+    const used = hasDefinitions ? labelsUsed(piece.text) : { links: new Set<string>(), notes: new Set<string>(), any: false };
+    const borrowed = borrowedBy(at, used, all);
+    const noteIds = !numbering ? [] : used.any ? [...all.notes.keys()] : [...used.notes].filter((id) => all.notes.has(id));
     const key = [
       piece.key,
       JSON.stringify(borrowed.links.map(({ identifier, url, title }) => [identifier, url, title ?? null])),
@@ -226,14 +248,15 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     return run('', tree.children, exportProcessorFor(''));
   }
 
-  async function convertInPieces(markdown: string, onProgress?: PieceProgress): Promise<string> {
-    const pieces = piecesOf(markdown, onProgress);
+  async function convertInPieces(markdown: string, checkpoint: () => Promise<void>, onProgress?: PieceProgress): Promise<string> {
+    const pieces = await piecesOf(markdown, checkpoint, onProgress);
     const all = documentDefinitions(pieces.map((piece) => piece.definitions));
     const numbering = all.notes.size > 0 ? emptyNumbering() : undefined;
     // The footnote section follows the last piece in one HTML parse: nothing may be left open before it.
     if (numbering && !pieces[pieces.length - 1].htmlClosed) throw new WholeDocumentOnly();
     const done: ConvertedPiece[] = [];
     for (const [at, piece] of pieces.entries()) {
+      await checkpoint();
       const result = await convertPiece(piece, at, all, numbering);
       piece.parsed = undefined;
       if (numbering && result.numbering) addToNumbering(numbering, result.numbering);
@@ -250,10 +273,13 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
 
   let wholeConversions = 0;
 
-  /** The body HTML of `markdown` (diagrams not yet drawn), piece by piece. */
-  async function convert(markdown: string, onProgress?: PieceProgress): Promise<string> {
+  /**
+   * The body HTML of `markdown` (diagrams not yet drawn), piece by piece. Once `signal`
+   * is aborted the conversion stops at the next piece and rejects with its reason.
+   */
+  async function convert(markdown: string, onProgress?: PieceProgress, signal?: AbortSignal): Promise<string> {
     try {
-      return await convertInPieces(markdown, onProgress);
+      return await convertInPieces(markdown, checkpoints(signal), onProgress);
     } catch (failure) {
       if (!(failure instanceof WholeDocumentOnly)) throw failure;
       wholeConversions += 1;

@@ -176,11 +176,12 @@ describe('Export HTML of a long document', () => {
     const row = await e.browser.$('.export-progress');
     await row.waitForDisplayed({ timeout: 30000, timeoutMsg: 'no progress was shown' });
     // Steps done of the total, as the conversion reports them.
-    await e.browser.waitUntil(async () => /^正在导出… [1-9]\d*\/\d+$/.test(await row.getText()), {
+    const counts = await e.browser.$('.export-progress__text');
+    await e.browser.waitUntil(async () => /^正在导出… [1-9]\d*\/\d+$/.test(await counts.getText()), {
       timeout: 30000,
       timeoutMsg: 'the progress showed no counts',
     });
-    const [done, total] = (await row.getText()).match(/\d+/g)!.map(Number);
+    const [done, total] = (await counts.getText()).match(/\d+/g)!.map(Number);
     expect(done).toBeLessThan(total);
     expect(await (await e.browser.$('.export-progress__cancel')).getText()).toBe('取消');
 

@@ -3,10 +3,11 @@
  * calls in order of first call and counts every call (for the ids of repeated calls
  * and the back links), then builds the footnote section from its definitions. A piece
  * converted alone starts from the numbering the pieces before it left (a seed node at
- * its start), reports what it added (a tail node at its end) and builds no section;
- * the section is built once, at the end, from the numbering of the whole document.
+ * its start) and reports what it added (a tail node at its end). Only the last piece
+ * builds the section, given every definition that counts: it ends the document there,
+ * in the same HTML parse as the last blocks, as in the whole conversion.
  */
-import type { FootnoteDefinition, Root, RootContent } from 'mdast';
+import type { RootContent } from 'mdast';
 import type { Options as RemarkRehypeOptions } from 'remark-rehype';
 
 /** How far the numbering is: calls' identifiers in order of first call, and how often each was called. */
@@ -31,6 +32,8 @@ interface TailNode {
   /** The numbering as the seed gave it. */
   seedLength: number;
   seedCounts: ReadonlyMap<string, number>;
+  /** This piece ends the document and builds the footnote section. */
+  endsDocument: boolean;
   report(added: NumberingAdded): void;
 }
 
@@ -46,13 +49,13 @@ export const FOOTNOTE_NUMBERING_HANDLERS = {
     return undefined;
   },
   footnoteNumberingTail(state: Parameters<Handler>[0], node: unknown) {
-    const { seedLength, seedCounts, report } = node as TailNode;
+    const { seedLength, seedCounts, endsDocument, report } = node as TailNode;
     report({
       firstCalled: state.footnoteOrder.slice(seedLength),
       calls: [...state.footnoteCounts].filter(([id, count]) => count !== seedCounts.get(id)),
     });
-    // No section in a piece: the definitions are kept for the document's one section.
-    state.footnoteById.clear();
+    // The section comes once, after the last piece.
+    if (!endsDocument) state.footnoteById.clear();
     return undefined;
   },
 } as Handlers;
@@ -69,11 +72,22 @@ export function addToNumbering(numbering: FootnoteNumbering, added: NumberingAdd
 
 /**
  * The blocks of a piece between a seed (the numbering so far) and a tail that hears what
- * the piece's calls added.
+ * the piece's calls added; the piece that `endsDocument` builds the footnote section.
  */
-export function numberedBlocks(blocks: RootContent[], numbering: FootnoteNumbering, report: (added: NumberingAdded) => void): RootContent[] {
+export function numberedBlocks(
+  blocks: RootContent[],
+  numbering: FootnoteNumbering,
+  endsDocument: boolean,
+  report: (added: NumberingAdded) => void,
+): RootContent[] {
   const seed = { type: 'footnoteNumberingSeed', numbering } satisfies SeedNode;
-  const tail = { type: 'footnoteNumberingTail', report, seedLength: numbering.order.length, seedCounts: new Map(numbering.counts) } satisfies TailNode;
+  const tail = {
+    type: 'footnoteNumberingTail',
+    report,
+    seedLength: numbering.order.length,
+    seedCounts: new Map(numbering.counts),
+    endsDocument,
+  } satisfies TailNode;
   return [seed, ...blocks, tail] as unknown as RootContent[];
 }
 
@@ -85,13 +99,4 @@ export function numberingKey(numbering: FootnoteNumbering, ids: Iterable<string>
   const parts: Array<number | string> = [numbering.order.length];
   for (const id of ids) parts.push(id, numbering.order.indexOf(id), numbering.counts.get(id) ?? 0);
   return JSON.stringify(parts);
-}
-
-/**
- * A tree that converts to nothing but the footnote section of a document numbered
- * `numbering`: the definitions that count, with the link definitions they may use.
- */
-export function footnoteSectionTree(numbering: FootnoteNumbering, notes: FootnoteDefinition[], links: RootContent[]): Root {
-  const seed = { type: 'footnoteNumberingSeed', numbering } satisfies SeedNode;
-  return { type: 'root', children: [...links, seed as unknown as RootContent, ...notes] };
 }

@@ -53,8 +53,9 @@ describe('the pieces kept', () => {
     made.parses = 0;
     const reworded = withNotes.replace('Paragraph 12 cites', 'Paragraph 12, reworded, cites');
     expect(await converter.convert(reworded)).toBe(await convertToBodyHtml(reworded));
-    // Only the piece touched, parsed once: with the labels it calls from elsewhere already known.
-    expect(made.parses).toBe(1);
+    // The piece touched, parsed once (the labels it calls from elsewhere already known),
+    // and the last piece, which builds the footnote section from every piece's notes.
+    expect(made.parses).toBe(2);
 
     // A new first call renumbers every later call: those pieces are converted again.
     made.parses = 0;

@@ -49,6 +49,9 @@ const ACROSS_PIECES: ReadonlyArray<readonly [string, string]> = [
   ['a call inside image text', '![a[^1]](x.png)\n\nb[^1]\n\n[^1]: n\n'],
   ['calls in a table and a list', '| a |\n|---|\n| b[^1] |\n\n- c[^2]\n- d[^1]\n\n[^1]: one\n\n[^2]: two\n'],
   ['a footnote label like a link label', 'a[^x] [x]\n\n[x]: /link\n\n[^x]: note\n'],
+  ['raw HTML left open before the footnote section', 'a[^1]\n\n[^1]: one\n\n<span>open'],
+  ['a table holding raw HTML before the footnote section', 'a[^1]\n\n| x |\n|---|\n| <b>y |\n\n[^1]: one\n'],
+  ['a last piece of footnote definitions alone', 'a[^1]\n\nb[^2]\n\n[^1]: one\n\n[^2]: two\n'],
   ['calls dropped by the sanitiser still count', '<b>a[^1]</b>\n\nb[^2]\n\n[^2]: two\n\n[^1]: one\n'],
 ];
 
@@ -94,13 +97,6 @@ describe('converting in pieces', () => {
     ]);
     expect([...html.matchAll(/<li id="user-content-fn-(\w)">/g)].map((match) => match[1])).toEqual(['b', 'a']);
     expect(html.match(/href="#user-content-fnref-b(?:-2)?"/g)).toEqual(['href="#user-content-fnref-b"', 'href="#user-content-fnref-b-2"']);
-  });
-
-  it('converts whole a document that leaves raw HTML open before its footnote section', async () => {
-    const markdown = 'a[^1]\n\n[^1]: one\n\n<span>open';
-    const converter = createPiecewiseConverter(FINEST);
-    expect(await converter.convert(markdown)).toBe(await convertToBodyHtml(markdown));
-    expect(converter.wholeConversions()).toBe(1);
   });
 
   it('gives the whole HTML for every CommonMark example alone', async () => {

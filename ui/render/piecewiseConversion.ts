@@ -17,13 +17,12 @@ import { convertToBodyHtml, exportProcessorFor } from './exportProcessor';
 import {
   addToNumbering,
   emptyNumbering,
-  footnoteSectionTree,
   numberedBlocks,
   numberingKey,
   type FootnoteNumbering,
   type NumberingAdded,
 } from './footnoteNumbering';
-import { proposedCuts, rawHtmlClosedIn, verifiedCut } from './markdownPieces';
+import { proposedCuts, verifiedCut } from './markdownPieces';
 import {
   borrowedBy,
   definitionsIn,
@@ -62,8 +61,6 @@ function checkpoints(signal: AbortSignal | undefined): () => Promise<void> {
 /** What the first pass learns of a piece. */
 interface PieceFacts {
   definitions: PieceDefinitions;
-  /** Its raw HTML leaves nothing open (always so but for the last piece). */
-  htmlClosed: boolean;
 }
 
 /** A piece parsed with stand-in definitions: the text parsed, and the piece's own blocks in it. */
@@ -186,7 +183,7 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
         const parsed = parsePiece(text, index === 0, isLast, standIns) ?? (standIns ? parsePiece(text, index === 0, isLast, '') : null);
         if (parsed) {
           const own: Root = { type: 'root', children: parsed.blocks };
-          const learnt: PieceFacts = { definitions: definitionsIn(text, own), htmlClosed: !isLast || rawHtmlClosedIn(own) };
+          const learnt: PieceFacts = { definitions: definitionsIn(text, own) };
           facts.keep(key, learnt);
           pieces.push({ text, isLast, key, ...learnt, parsed });
           break;
@@ -207,8 +204,19 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     return String(processor.stringify(hast, file));
   }
 
-  /** Second pass for one piece: its HTML, given the document's definitions and the numbering so far. */
-  async function convertPiece(piece: Piece, at: number, all: DocumentDefinitions, numbering: FootnoteNumbering | undefined): Promise<ConvertedPiece> {
+  /**
+   * Second pass for one piece: its HTML, given the document's definitions and the
+   * numbering so far. The last piece of a document with footnotes also builds the
+   * footnote section from `earlierNotes`, the footnote definitions that count from the
+   * pieces before it; it depends on all of them, so it is not kept.
+   */
+  async function convertPiece(
+    piece: Piece,
+    at: number,
+    all: DocumentDefinitions,
+    numbering: FootnoteNumbering | undefined,
+    earlierNotes?: FootnoteDefinition[],
+  ): Promise<ConvertedPiece> {
     const hasDefinitions = all.links.size > 0 || all.notes.size > 0;
     const used = hasDefinitions ? labelsUsed(piece.text) : { links: new Set<string>(), notes: new Set<string>(), any: false };
     const borrowed = borrowedBy(at, used, all);
@@ -219,7 +227,7 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
       JSON.stringify(borrowed.notes.map(({ identifier }) => identifier)),
       numbering ? numberingKey(numbering, noteIds) : '',
     ].join('\0');
-    const known = converted.reuse(key);
+    const known = earlierNotes ? undefined : converted.reuse(key);
     if (known) return known;
 
     const standIns = standInsFor(borrowed);
@@ -231,33 +239,32 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     const notes = definitionsIn(piece.text, { type: 'root', children: blocks }).notes;
     const empty = blocks.every((node) => SILENT_BLOCKS.has(node.type));
     // Borrowed definitions first: they count before any later one of the same label here.
-    blocks = [...borrowed.links, ...blocks];
+    // The section's footnotes may use any link definition.
+    const links = earlierNotes ? [...all.links.values()].map((winner) => winner.node) : borrowed.links;
+    blocks = [...links, ...(earlierNotes ?? []), ...blocks];
     let added: NumberingAdded | undefined;
-    if (numbering) blocks = numberedBlocks(blocks, numbering, (report) => (added = report));
+    if (numbering) blocks = numberedBlocks(blocks, numbering, !!earlierNotes, (report) => (added = report));
     const result: ConvertedPiece = { html: await run(source, blocks, exportProcessorFor(piece.text)), empty, notes, numbering: added };
-    converted.keep(key, result);
+    if (!earlierNotes) converted.keep(key, result);
     return result;
   }
 
-  /** The footnote section of the document, as the whole conversion ends it (a line break, then the section). */
-  async function footnoteSection(pieces: readonly ConvertedPiece[], all: DocumentDefinitions, numbering: FootnoteNumbering): Promise<string> {
+  /** The footnote definitions that count, of `pieces`, in document order. */
+  function firstNotes(pieces: readonly ConvertedPiece[]): FootnoteDefinition[] {
     const notes = new Map<string, FootnoteDefinition>();
     for (const piece of pieces) for (const note of piece.notes) if (!notes.has(note.identifier.toUpperCase())) notes.set(note.identifier.toUpperCase(), note);
-    const links = [...all.links.values()].map((winner) => winner.node);
-    const tree = footnoteSectionTree(numbering, [...notes.values()], links);
-    return run('', tree.children, exportProcessorFor(''));
+    return [...notes.values()];
   }
 
   async function convertInPieces(markdown: string, checkpoint: () => Promise<void>, onProgress?: PieceProgress): Promise<string> {
     const pieces = await piecesOf(markdown, checkpoint, onProgress);
     const all = documentDefinitions(pieces.map((piece) => piece.definitions));
     const numbering = all.notes.size > 0 ? emptyNumbering() : undefined;
-    // The footnote section follows the last piece in one HTML parse: nothing may be left open before it.
-    if (numbering && !pieces[pieces.length - 1].htmlClosed) throw new WholeDocumentOnly();
     const done: ConvertedPiece[] = [];
     for (const [at, piece] of pieces.entries()) {
       await checkpoint();
-      const result = await convertPiece(piece, at, all, numbering);
+      const endsDocument = numbering && at === pieces.length - 1;
+      const result = await convertPiece(piece, at, all, numbering, endsDocument ? firstNotes(done) : undefined);
       piece.parsed = undefined;
       if (numbering && result.numbering) addToNumbering(numbering, result.numbering);
       done.push(result);
@@ -267,8 +274,9 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
       .filter((piece) => !piece.empty)
       .map((piece) => piece.html)
       .join('\n');
-    if (!numbering || numbering.order.length === 0) return body;
-    return body + (await footnoteSection(done, all, numbering));
+    // A last piece of footnote definitions alone gives the section alone, which starts with its own line break.
+    const last = done[done.length - 1];
+    return last?.empty ? body + last.html : body;
   }
 
   let wholeConversions = 0;

@@ -53,9 +53,8 @@ describe('the pieces kept', () => {
     made.parses = 0;
     const reworded = withNotes.replace('Paragraph 12 cites', 'Paragraph 12, reworded, cites');
     expect(await converter.convert(reworded)).toBe(await convertToBodyHtml(reworded));
-    // The piece touched, parsed once (the labels it calls from elsewhere already known),
-    // and the last piece, which builds the footnote section from every piece's notes.
-    expect(made.parses).toBe(2);
+    // Only the piece touched, parsed once: the labels it calls from elsewhere already known.
+    expect(made.parses).toBe(1);
 
     // A new first call renumbers every later call: those pieces are converted again.
     made.parses = 0;
@@ -63,6 +62,11 @@ describe('the pieces kept', () => {
     expect(await converter.convert(renumbered)).toBe(await convertToBodyHtml(renumbered));
     expect(made.parses).toBeGreaterThan(1);
     expect(converter.wholeConversions()).toBe(0);
+
+    // A footnote reworded in an earlier piece changes the section the last piece builds.
+    const noteEdited = `${renumbered.replace('Note 2.', 'Note two, reworded.')}\n\nThe end.\n`;
+    await converter.convert(`${renumbered}\n\nThe end.\n`);
+    expect(await converter.convert(noteEdited)).toBe(await convertToBodyHtml(noteEdited));
   });
 
   it('stop being converted once the conversion is cancelled', async () => {

@@ -80,6 +80,8 @@ interface Piece extends PieceFacts {
 }
 
 interface ConvertedPiece {
+  /** What it is kept by: its text and everything it took from the rest of the document. */
+  key: string;
   html: string;
   /** The piece gives no output at all (front matter or definitions only), so it adds no separator. */
   empty: boolean;
@@ -188,8 +190,9 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
           pieces.push({ text, isLast, key, ...learnt, parsed });
           break;
         }
-        // A cut that does not hold: take in the next piece; after a second miss, all the rest.
-        end = failures === 0 ? end + 1 : cuts.length - 1;
+        // A cut that does not hold: take in the next piece, then twice as many at each
+        // further miss (the parses that fail add up to no more than the piece at the end).
+        end = Math.min(cuts.length - 1, end + 2 ** failures);
       }
       index = end;
       const left = cuts.length - 1 - end;
@@ -208,7 +211,7 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
    * Second pass for one piece: its HTML, given the document's definitions and the
    * numbering so far. The last piece of a document with footnotes also builds the
    * footnote section from `earlierNotes`, the footnote definitions that count from the
-   * pieces before it; it depends on all of them, so it is not kept.
+   * pieces before it; it is kept by `sectionKey` as well, which names all it depends on.
    */
   async function convertPiece(
     piece: Piece,
@@ -216,6 +219,7 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     all: DocumentDefinitions,
     numbering: FootnoteNumbering | undefined,
     earlierNotes?: FootnoteDefinition[],
+    sectionKey = '',
   ): Promise<ConvertedPiece> {
     const hasDefinitions = all.links.size > 0 || all.notes.size > 0;
     const used = hasDefinitions ? labelsUsed(piece.text) : { links: new Set<string>(), notes: new Set<string>(), any: false };
@@ -226,8 +230,9 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
       JSON.stringify(borrowed.links.map(({ identifier, url, title }) => [identifier, url, title ?? null])),
       JSON.stringify(borrowed.notes.map(({ identifier }) => identifier)),
       numbering ? numberingKey(numbering, noteIds) : '',
+      sectionKey,
     ].join('\0');
-    const known = earlierNotes ? undefined : converted.reuse(key);
+    const known = converted.reuse(key);
     if (known) return known;
 
     const standIns = standInsFor(borrowed);
@@ -244,9 +249,22 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     blocks = [...links, ...(earlierNotes ?? []), ...blocks];
     let added: NumberingAdded | undefined;
     if (numbering) blocks = numberedBlocks(blocks, numbering, !!earlierNotes, (report) => (added = report));
-    const result: ConvertedPiece = { html: await run(source, blocks, exportProcessorFor(piece.text)), empty, notes, numbering: added };
-    if (!earlierNotes) converted.keep(key, result);
+    const result: ConvertedPiece = { key, html: await run(source, blocks, exportProcessorFor(piece.text)), empty, notes, numbering: added };
+    converted.keep(key, result);
     return result;
+  }
+
+  /**
+   * What the footnote section depends on besides the last piece: the whole numbering so
+   * far, the pieces that hold footnote definitions (by their keys) and every link definition.
+   */
+  function sectionKey(pieces: readonly ConvertedPiece[], all: DocumentDefinitions, numbering: FootnoteNumbering): string {
+    return JSON.stringify([
+      numbering.order,
+      [...numbering.counts],
+      pieces.filter((piece) => piece.notes.length > 0).map((piece) => piece.key),
+      [...all.links.values()].map(({ node: { identifier, url, title } }) => [identifier, url, title ?? null]),
+    ]);
   }
 
   /** The footnote definitions that count, of `pieces`, in document order. */
@@ -264,7 +282,9 @@ export function createPiecewiseConverter({ keptChars = KEPT_HTML_CHARS, pieceCha
     for (const [at, piece] of pieces.entries()) {
       await checkpoint();
       const endsDocument = numbering && at === pieces.length - 1;
-      const result = await convertPiece(piece, at, all, numbering, endsDocument ? firstNotes(done) : undefined);
+      const result = endsDocument
+        ? await convertPiece(piece, at, all, numbering, firstNotes(done), sectionKey(done, all, numbering))
+        : await convertPiece(piece, at, all, numbering);
       piece.parsed = undefined;
       if (numbering && result.numbering) addToNumbering(numbering, result.numbering);
       done.push(result);

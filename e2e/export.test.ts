@@ -7,6 +7,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 
+import { generateDocument } from '../bench/render/corpus';
 import { HOSTILE_CORPUS } from '../ui/render/testing/hostileCorpus';
 import { startFakePortal, viewHtmlOffline, type FakePortal } from './desktop';
 import { type Editor, startEditor, TestHome } from './harness';
@@ -162,6 +163,35 @@ describe('Export HTML of hostile Markdown', () => {
     const bareSeen = await viewHtmlOffline(bare, join(SHOTS, 'export-hostile-bare.png'));
     expect(bareSeen.scriptElements).toBe(0);
     expect(bareSeen.marker).toBeNull();
+  });
+});
+
+describe('Export HTML of a long document', () => {
+  it('shows how far it is, and Cancel stops it and writes nothing', async () => {
+    const { e, dir } = await startOn('long.md', generateDocument(1536 * 1024));
+    const target = join(dir, 'long.html');
+    portal!.answer({ path: target });
+    await chooseFromFileMenu(e, 'exportHtml');
+
+    const row = await e.browser.$('.export-progress');
+    await row.waitForDisplayed({ timeout: 30000, timeoutMsg: 'no progress was shown' });
+    // Steps done of the total, as the conversion reports them.
+    const counts = await e.browser.$('.export-progress__text');
+    await e.browser.waitUntil(async () => /^正在导出… [1-9]\d*\/\d+$/.test(await counts.getText()), {
+      timeout: 30000,
+      timeoutMsg: 'the progress showed no counts',
+    });
+    const [done, total] = (await counts.getText()).match(/\d+/g)!.map(Number);
+    expect(done).toBeLessThan(total);
+    expect(await (await e.browser.$('.export-progress__cancel')).getText()).toBe('取消');
+
+    await (await e.browser.$('.export-progress__cancel')).click();
+    await e.browser.waitUntil(async () => (await toastText(e)) === '已取消导出，未写入任何文件。', {
+      timeout: 10000,
+      timeoutMsg: 'the export did not end as cancelled',
+    });
+    expect(await row.isExisting()).toBe(false);
+    expect(existsSync(target)).toBe(false);
   });
 });
 

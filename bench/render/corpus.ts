@@ -94,3 +94,33 @@ export function generateLongLine(targetBytes: number, seed = 42): string {
   }
   return `${sentences.join(' ')}\n`;
 }
+
+/**
+ * A book of at least `targetBytes` as long texts are often written: chapters of
+ * paragraphs, most citing a footnote (some cited again later) and some a reference
+ * link, with every footnote and link definition gathered at the end.
+ */
+export function generateFootnotedBook(targetBytes: number, seed = 42): string {
+  const random = seededRandom(seed);
+  const { words, inline } = generators(random);
+  const out: string[] = [];
+  const notes: string[] = [];
+  let size = 0;
+  for (let chapter = 1; size < targetBytes; chapter += 1) {
+    out.push(`# Chapter ${chapter}`);
+    for (let paragraph = 0; paragraph < 20; paragraph += 1) {
+      const note = `c${chapter}p${paragraph}`;
+      const again = notes.length > 0 && random() < 0.2 ? `[^${notes[Math.floor(random() * notes.length)]}]` : '';
+      const link = random() < 0.3 ? ` see [${words(2)}][ref${Math.floor(random() * 40)}].` : '';
+      const text = `${inline()}[^${note}]. ${inline()}${again}.${link}`;
+      out.push(text);
+      notes.push(note);
+      size += text.length + 2;
+    }
+  }
+  const definitions = [
+    ...notes.map((note) => `[^${note}]: ${words(10)}`),
+    ...Array.from({ length: 40 }, (_, index) => `[ref${index}]: https://example.com/ref/${index} "Reference ${index}"`),
+  ];
+  return `${[...out, ...definitions].join('\n\n')}\n`;
+}

@@ -5,7 +5,10 @@
  * on 300 KB of nothing but short lists, with the growth ratio of each size to
  * the one before; then the same document again after a one-word edit, which
  * converts only the piece it touched. markdown-it on the same inputs is the
- * baseline measured in the same run.
+ * baseline measured in the same run. Books with footnotes and reference links
+ * (1 MB and 4 MB) show documents whose definitions reach across pieces; for every
+ * input with footnotes or definitions, the same chain run on the whole document
+ * (as such documents were converted before they could be cut) is timed once.
  *
  * BENCH_BEFORE=1 adds the chain as it was before it was made linear, for the
  * before/after figure in one run: micromark's event-list edits done as released
@@ -43,7 +46,8 @@ import { rehypeFootnoteIds } from '../../ui/render/rehypeFootnoteIds';
 import { rehypeMark } from '../../ui/render/rehypeMark';
 import { markdownToBodyHtml } from '../../ui/render/markdownPipeline';
 import { createPiecewiseConverter } from '../../ui/render/piecewiseConversion';
-import { generateDocument } from './corpus';
+import { generateDocument, generateFootnotedBook } from './corpus';
+import { convertToBodyHtml } from '../../ui/render/exportProcessor';
 import { median } from '../median';
 import { loadavg } from 'node:os';
 
@@ -122,7 +126,11 @@ const corpusSlice = (bytes: number) => corpus.slice(0, corpus.indexOf('\n\n', by
 const inputs: Array<[string, string]> = [
   ...sizes.map((bytes): [string, string] => [`corpus ${bytes >= MB ? `${bytes / MB} MB` : `${bytes / KB} KB`}`, corpusSlice(bytes)]),
   ['lists 300 KB', 'para\n\n- a\n- b\n\n'.repeat(20_000)],
+  ['footnotes 1 MB', generateFootnotedBook(MB)],
+  ['footnotes 4 MB', generateFootnotedBook(4 * MB)],
 ];
+/** Documents with footnotes or anything like a definition: once converted only whole. */
+const HAS_DEFINITIONS = /\[\^|\]:/;
 
 interface Timing {
   /** Median wall-clock milliseconds. */
@@ -160,6 +168,7 @@ for (const [name, text] of inputs) {
   const afterEdit = await timeOf(() => converter.convert(text.replace(/a\b/, 'a edited')), 1);
   const reference = await timeOf(() => markdownIt.render(text), RUNS);
   const before = process.env.BENCH_BEFORE ? await timeOf(() => chainBefore(text), 1) : undefined;
+  const whole = HAS_DEFINITIONS.test(text) ? await timeOf(() => convertToBodyHtml(text), 1) : undefined;
   const growth =
     previous && name.startsWith('corpus')
       ? `  cpu growth ×${(ours.cpu / previous.cpu).toFixed(2)} for ×${(text.length / previous.bytes).toFixed(2)} size`
@@ -169,6 +178,7 @@ for (const [name, text] of inputs) {
       `  markdown-it ${ms(reference)} (cpu ratio ${(ours.cpu / reference.cpu).toFixed(1)})` +
       `  after an edit ${ms(afterEdit)}` +
       (before === undefined ? '' : `  before ${ms(before)} (cpu ×${(before.cpu / ours.cpu).toFixed(1)})`) +
+      (whole === undefined ? '' : `  whole ${ms(whole)} (cpu ×${(whole.cpu / ours.cpu).toFixed(1)})`) +
       `${growth}  [load ${load()}]`,
   );
   if (name.startsWith('corpus')) previous = { bytes: text.length, cpu: ours.cpu };

@@ -626,4 +626,9 @@ export const en: LocaleTable = {
   'update.signatureInvalid': "The update's signature is not valid. The installed program was not changed.",
   'update.keyInvalid': 'The configured update key is not valid.',
   'update.notFound': 'No update has been found yet. Check for updates first.',
+  // Export: the progress row of a long export
+  'export.starting': 'Exporting…',
+  'export.progress': 'Exporting… {done} of {total}',
+  'export.cancel': 'Cancel',
+  'export.cancelled': 'Export cancelled. Nothing was written.',
 };

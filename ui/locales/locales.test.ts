@@ -38,6 +38,8 @@ const KEY_GROUPS: Record<string, string> = {
   about: 'title, body, version, tech, github',
   update: 'checking, latest, action, ready, unsupportedPackage, downloading, downloadingUnknown, installing, inProgress, installed, notConfigured, addressInvalid, addressInsecure, unreachable, timedOut, manifestInvalid, platformMissing, downloadIncomplete, signatureInvalid, keyInvalid, notFound',
   win: 'minimize, maximize, restore, close',
+  // The progress row of a long export
+  export: 'starting, progress, cancel, cancelled',
 };
 
 const MARKDOWN_THEMES = 'pixyll github newsprint whitey night lapis sepia nord academic vue minimal'.split(' ');

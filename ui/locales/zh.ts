@@ -606,6 +606,11 @@ export const zh = {
   'update.signatureInvalid': '更新的签名无效，已安装的程序未被更改。',
   'update.keyInvalid': '配置的更新公钥无效。',
   'update.notFound': '尚未找到更新，请先检查更新。',
+  // Export: the progress row of a long export
+  'export.starting': '正在导出…',
+  'export.progress': '正在导出… {done}/{total}',
+  'export.cancel': '取消',
+  'export.cancelled': '已取消导出，未写入任何文件。',
 } satisfies Record<string, string>;
 
 /** A key of the locale tables. */

@@ -49,6 +49,25 @@ describe('the background chain', () => {
     expect(inPage).not.toHaveBeenCalled();
   });
 
+  it('stops a conversion that is cancelled: rejected at once, the worker told, a late reply ignored', async () => {
+    const { worker, chain } = setUp();
+    const cancel = new AbortController();
+    const progress = vi.fn();
+    const result = chain.convert('long', progress, cancel.signal);
+    const [{ id }] = worker.posted;
+    worker.reply({ id, done: 1, total: 4 });
+    cancel.abort(new Error('stopped'));
+    await expect(result).rejects.toThrow('stopped');
+    expect(worker.posted).toEqual([{ id, markdown: 'long' }, { id, cancel: true }]);
+    worker.reply({ id, done: 2, total: 4 });
+    worker.reply({ id, error: 'aborted' });
+    expect(progress).toHaveBeenCalledTimes(1);
+    // The next conversion goes to the same worker.
+    const next = chain.convert('next');
+    worker.reply({ id: worker.posted[2].id, html: '<p>next</p>' });
+    expect(await next).toBe('<p>next</p>');
+  });
+
   it('passes a conversion error on', async () => {
     const { worker, chain } = setUp();
     const result = chain.convert('x');
@@ -105,6 +124,6 @@ describe('progress of a conversion', () => {
     const owed = chain.convert('owed', onProgress);
     worker.fail();
     await owed;
-    expect(inPage).toHaveBeenCalledWith('owed', onProgress);
+    expect(inPage).toHaveBeenCalledWith('owed', onProgress, undefined);
   });
 });

@@ -8,7 +8,7 @@ import type { BodyHtmlReply, BodyHtmlRequest } from './bodyHtmlMessages';
 import type { PieceProgress } from './piecewiseConversion';
 
 /** Runs the chain in the page (the fallback). */
-export type InPageChain = (markdown: string, onProgress?: PieceProgress) => Promise<string>;
+export type InPageChain = (markdown: string, onProgress?: PieceProgress, signal?: AbortSignal) => Promise<string>;
 
 /** Where conversions run now: not started yet, in the worker, or in the page. */
 export type ChainState = 'idle' | 'worker' | 'page';
@@ -16,6 +16,7 @@ export type ChainState = 'idle' | 'worker' | 'page';
 interface Pending {
   markdown: string;
   onProgress?: PieceProgress;
+  signal?: AbortSignal;
   resolve(html: string): void;
   reject(failure: Error): void;
 }
@@ -36,7 +37,7 @@ export function createBackgroundChain(
     state = 'page';
     const owed = [...pending.values()];
     pending.clear();
-    for (const job of owed) inPage(job.markdown, job.onProgress).then(job.resolve, job.reject);
+    for (const job of owed) inPage(job.markdown, job.onProgress, job.signal).then(job.resolve, job.reject);
   }
 
   function ensureWorker(): Worker | undefined {
@@ -71,13 +72,27 @@ export function createBackgroundChain(
     return worker;
   }
 
-  /** The chain's HTML for `markdown`; `onProgress` hears how many of its pieces are done. */
-  function convert(markdown: string, onProgress?: PieceProgress): Promise<string> {
+  /**
+   * The chain's HTML for `markdown`; `onProgress` hears how many of its pieces are done.
+   * Aborting `signal` rejects at once with its reason and stops the conversion.
+   */
+  function convert(markdown: string, onProgress?: PieceProgress, signal?: AbortSignal): Promise<string> {
+    if (signal?.aborted) return Promise.reject(signal.reason);
     const running = ensureWorker();
-    if (!running) return inPage(markdown, onProgress);
+    if (!running) return inPage(markdown, onProgress, signal);
     return new Promise<string>((resolve, reject) => {
       const id = nextId++;
-      pending.set(id, { markdown, onProgress, resolve, reject });
+      const stop = () => {
+        if (!pending.delete(id)) return;
+        worker?.postMessage({ id, cancel: true } satisfies BodyHtmlRequest);
+        reject(signal!.reason);
+      };
+      const settle = <T>(answer: (value: T) => void) => (value: T) => {
+        signal?.removeEventListener('abort', stop);
+        answer(value);
+      };
+      pending.set(id, { markdown, onProgress, signal, resolve: settle(resolve), reject: settle(reject) });
+      signal?.addEventListener('abort', stop, { once: true });
       running.postMessage({ id, markdown } satisfies BodyHtmlRequest);
     });
   }

@@ -1,8 +1,5 @@
-/** The messages between the page and the Markdown worker. */
-export interface BodyHtmlRequest {
-  id: number;
-  markdown: string;
-}
+/** The messages between the page and the Markdown worker: a conversion, or the end of one the page no longer wants. */
+export type BodyHtmlRequest = { id: number; markdown: string } | { id: number; cancel: true };
 
 /** The answer to a request; before it, any number of progress reports (pieces done of total). */
 export type BodyHtmlReply =

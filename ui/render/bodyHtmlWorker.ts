@@ -14,11 +14,23 @@ const scope = self as unknown as {
 // Kept for the worker's life: converting again after an edit redoes only the changed pieces.
 const converter = createPiecewiseConverter();
 
-scope.onmessage = async ({ data: { id, markdown } }) => {
+// The conversions under way, each stoppable: the page may cancel one it no longer wants.
+const running = new Map<number, AbortController>();
+
+scope.onmessage = async ({ data }) => {
+  const { id } = data;
+  if ('cancel' in data) {
+    running.get(id)?.abort();
+    return;
+  }
+  const controller = new AbortController();
+  running.set(id, controller);
   try {
-    const html = await converter.convert(markdown, (done, total) => scope.postMessage({ id, done, total }));
+    const html = await converter.convert(data.markdown, (done, total) => scope.postMessage({ id, done, total }), controller.signal);
     scope.postMessage({ id, html });
   } catch (failure) {
     scope.postMessage({ id, error: failure instanceof Error ? failure.message : String(failure) });
+  } finally {
+    running.delete(id);
   }
 };

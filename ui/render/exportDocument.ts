@@ -9,6 +9,7 @@ import { exportThemeCss, isAlwaysDarkTheme, type ExportMode } from './exportThem
 import { frontMatterValue } from './frontMatter';
 import { markdownToBodyHtml } from './markdownPipeline';
 import { mathStylesheets as defaultMathStylesheets, type MathStylesheets } from './mathStylesheet';
+import type { PieceProgress } from './piecewiseConversion';
 
 const CONTENT_SECURITY_POLICY =
   "default-src 'none'; img-src 'self' data: https: http:; style-src 'unsafe-inline'; font-src data:;";
@@ -34,6 +35,10 @@ export interface ExportDocumentOptions {
   readLocalImage?: LocalImageReader;
   /** Source of the math style sheet (default: the bundled KaTeX sheet). */
   mathStylesheets?: MathStylesheets;
+  /** Hears how far the conversion is: steps done, of how many. */
+  onProgress?: PieceProgress;
+  /** Stops the export: the conversion ends and `markdownToHtml` rejects with the abort's reason. */
+  signal?: AbortSignal;
 }
 
 /** "dark" for the `night` theme, else the interface's colour theme. */
@@ -80,7 +85,7 @@ export async function markdownToHtml(markdown: string, options: ExportDocumentOp
   const stylesheets = options.mathStylesheets ?? defaultMathStylesheets;
   const images = options.images ?? new Map<string, string>();
 
-  let body = await markdownToBodyHtml(markdown, mode);
+  let body = await markdownToBodyHtml(markdown, mode, options.onProgress, options.signal);
   let mathCss: string;
   if (options.embed) {
     body = await embedImagesInHtml(body, options.documentPath, images, options.readLocalImage);
@@ -88,6 +93,7 @@ export async function markdownToHtml(markdown: string, options: ExportDocumentOp
   } else {
     mathCss = await stylesheets.shipped();
   }
+  options.signal?.throwIfAborted();
 
   const lang = exportLanguage(markdown, options.language);
   const documentCss =

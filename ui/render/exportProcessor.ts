@@ -16,6 +16,7 @@ import remarkRehype from 'remark-rehype';
 import { unified } from 'unified';
 import { CODE_LANGUAGE_ALIASES, CODE_LANGUAGES } from './codeLanguages';
 import { exportSanitizeSchema } from './exportSanitizeSchema';
+import { FOOTNOTE_NUMBERING_HANDLERS } from './footnoteNumbering';
 import { ANY_FRONT_MATTER, frontMatterFences } from './frontMatterSyntax';
 import { rehypeFootnoteIds } from './rehypeFootnoteIds';
 import { rehypeMark } from './rehypeMark';
@@ -45,7 +46,7 @@ function processorWith(frontMatter: FrontmatterOptions | null) {
     .use(frontMatter ? [[remarkFrontmatter, frontMatter]] : [])
     .use(remarkGfm)
     .use(remarkMath)
-    .use(remarkRehype, { allowDangerousHtml: true })
+    .use(remarkRehype, { allowDangerousHtml: true, handlers: FOOTNOTE_NUMBERING_HANDLERS })
     .use(rehypeRaw)
     .use(rehypeSanitize, exportSanitizeSchema)
     .use(rehypeFootnoteIds)

@@ -3,9 +3,8 @@
  * the pieces is the HTML of the whole document. A cut goes only where nothing can reach
  * across it; where that is not certain, there is no cut.
  *
- * What is never cut (the pieces each stand alone, the whole document is one piece):
- * - documents with footnotes (numbered document-wide in order of first reference) or
- *   anything that may be a link reference definition (document-global, first one wins);
+ * Link and footnote definitions reach across every cut; `pieceDefinitions` and
+ * `footnoteNumbering` carry them to the pieces. What is never cut:
  * - anywhere but a blank line followed by an unindented line (so no list item, block
  *   quote or indented code continues across it), inside front matter, inside a fence of
  *   code or math or an HTML block that runs to its end condition, before a list marker
@@ -18,8 +17,6 @@
 import type { Parents, Root, RootContent } from 'mdast';
 import { frontMatterEnd } from './frontMatterSyntax';
 
-/** Anything that may be a footnote or a link reference definition: left whole. */
-const DOCUMENT_GLOBAL = /\[\^|\]:/;
 const LINE = /([^\r\n]*)(\r\n|\r|\n|$)/y;
 const BLANK = /^[ \t]*$/;
 const FENCE_OPEN = /^ {0,3}(`{3,}|~{3,}|\${2,})/;
@@ -36,7 +33,6 @@ const HTML_BLOCK_ENDS: ReadonlyArray<readonly [RegExp, RegExp]> = [
 
 /** The offsets at which `markdown` may be cut, by its text alone. */
 export function proposedCuts(markdown: string): number[] {
-  if (DOCUMENT_GLOBAL.test(markdown)) return [];
   const cuts: number[] = [];
   let fence: string | undefined;
   let htmlEnd: RegExp | undefined;
@@ -159,6 +155,12 @@ function lastLine(text: string): string {
   return lines[lines.length - 1];
 }
 
+/** Whether the raw HTML of `tree` leaves the HTML parser as it found it. */
+export function rawHtmlClosedIn(tree: Root): boolean {
+  const html = rawHtmlBlocks(tree);
+  return !!html && rawHtmlIsSelfContained(html);
+}
+
 /**
  * Whether the piece `text`, parsed as `tree`, ends where its own blocks end: no fence of
  * code or math and no HTML block runs to the end of the piece unclosed, and its raw HTML
@@ -166,8 +168,7 @@ function lastLine(text: string): string {
  */
 export function verifiedCut(text: string, tree: Root, isLast: boolean): boolean {
   if (isLast) return true;
-  const html = rawHtmlBlocks(tree);
-  if (!html || !rawHtmlIsSelfContained(html)) return false;
+  if (!rawHtmlClosedIn(tree)) return false;
   for (const node of tree.children as RootContent[]) {
     if (node.type !== 'code' && node.type !== 'math') continue;
     const source = text.slice(node.position!.start.offset, node.position!.end.offset);

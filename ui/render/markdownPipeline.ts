@@ -19,8 +19,11 @@ export const markdownChainState = () => chain.state();
 /**
  * The body HTML (no document wrapper) of `markdown`. `theme` only chooses the
  * diagram theme: "dark" draws diagrams dark, anything else "neutral". The document is
- * converted in pieces; `onProgress` hears how many are done, of how many.
+ * converted in pieces; `onProgress` hears how many are done, of how many. Aborting
+ * `signal` stops the conversion and rejects with the abort's reason.
  */
-export async function markdownToBodyHtml(markdown: string, theme = 'light', onProgress?: PieceProgress): Promise<string> {
-  return renderMermaidBlocks(await chain.convert(markdown, onProgress), theme);
+export async function markdownToBodyHtml(markdown: string, theme = 'light', onProgress?: PieceProgress, signal?: AbortSignal): Promise<string> {
+  const body = await chain.convert(markdown, onProgress, signal);
+  signal?.throwIfAborted();
+  return renderMermaidBlocks(body, theme);
 }

@@ -39,7 +39,50 @@ describe('the pieces kept', () => {
     const html = await converter.convert(edited, (done, total) => progress.push([done, total]));
     expect(made.parses).toBe(1);
     expect(html).toBe(await convertToBodyHtml(edited));
-    expect(progress).toEqual(Array.from({ length: 40 }, (_, index) => [index + 1, 40]));
+    // Two steps a piece: cutting (and parsing) it, then converting it.
+    expect(progress).toEqual(Array.from({ length: 80 }, (_, index) => [index + 1, 80]));
+  });
+
+  it('let a document with footnotes be converted again in the pieces an edit touched', async () => {
+    const cited = Array.from({ length: 20 }, (_, index) => `Paragraph ${index} cites[^n${index % 5}].`);
+    const notes = Array.from({ length: 5 }, (_, index) => `[^n${index}]: Note ${index}.`);
+    const withNotes = [...cited, ...notes].join('\n\n');
+    const converter = createPiecewiseConverter(FINEST);
+    await converter.convert(withNotes);
+
+    made.parses = 0;
+    const reworded = withNotes.replace('Paragraph 12 cites', 'Paragraph 12, reworded, cites');
+    expect(await converter.convert(reworded)).toBe(await convertToBodyHtml(reworded));
+    // Only the piece touched, parsed once: the labels it calls from elsewhere already known.
+    expect(made.parses).toBe(1);
+
+    // A new first call renumbers every later call: those pieces are converted again.
+    made.parses = 0;
+    const renumbered = reworded.replace('Paragraph 0 cites[^n0]', 'Paragraph 0 cites[^n3][^n0]');
+    expect(await converter.convert(renumbered)).toBe(await convertToBodyHtml(renumbered));
+    expect(made.parses).toBeGreaterThan(1);
+    expect(converter.wholeConversions()).toBe(0);
+
+    // A footnote reworded in an earlier piece changes the section the last piece builds.
+    const noteEdited = `${renumbered.replace('Note 2.', 'Note two, reworded.')}\n\nThe end.\n`;
+    await converter.convert(`${renumbered}\n\nThe end.\n`);
+    expect(await converter.convert(noteEdited)).toBe(await convertToBodyHtml(noteEdited));
+  });
+
+  it('stop being converted once the conversion is cancelled', async () => {
+    const converter = createPiecewiseConverter(FINEST);
+    const cancel = new AbortController();
+    made.parses = 0;
+    const reports: number[] = [];
+    const stopped = converter.convert(document, (done) => {
+      reports.push(done);
+      if (done === 3) cancel.abort(new Error('cancelled'));
+    }, cancel.signal);
+    await expect(stopped).rejects.toThrow('cancelled');
+    expect(reports).toEqual([1, 2, 3]);
+    expect(made.parses).toBe(3);
+    // The converter is whole afterwards: the next conversion is complete and right.
+    expect(await converter.convert(document)).toBe(await convertToBodyHtml(document));
   });
 
   it('are let go, oldest first, beyond their limit', async () => {

@@ -22,6 +22,39 @@ async function expectSameAsWhole(markdown: string): Promise<void> {
   expect(pieces).toBe(await convertToBodyHtml(markdown));
 }
 
+/** Like `expectSameAsWhole`, and the document was really converted in pieces. */
+async function expectSameInPieces(markdown: string): Promise<void> {
+  const converter = createPiecewiseConverter(FINEST);
+  expect(proposedCuts(markdown).length).toBeGreaterThan(0);
+  expect(await converter.convert(markdown)).toBe(await convertToBodyHtml(markdown));
+  expect(converter.wholeConversions()).toBe(0);
+}
+
+// Definitions and footnotes reach across pieces: numbering, repeated calls, back links,
+// the first definition of a label winning, labels folded, calls inside definitions.
+const ACROSS_PIECES: ReadonlyArray<readonly [string, string]> = [
+  ['calls in several pieces, defined at the end', 'a[^1] b[^2]\n\nc[^1] d[^1]\n\n[^2]: two\n\n[^1]: one\n'],
+  ['definitions before their calls', '[^b]: bee\n\n[^a]: ay\n\nx[^a]\n\ny[^b][^a]\n'],
+  ['a call inside a definition', 'a[^1]\n\n[^1]: one[^3]\n\nb[^2]\n\n[^3]: three\n\n[^2]: two[^1]\n'],
+  ['a definition never called', 'a[^1]\n\n[^1]: one\n\n[^9]: nine\n'],
+  ['a footnote of several blocks', 'a[^long]\n\n[^long]: first\n\n    second\n\n    ```\n    code\n    ```\n\nafter\n'],
+  ['the first link definition wins', '[x]\n\n[x]: /one\n\ntext\n\n[x]: /two "Two"\n\n[x] and [y][x]\n'],
+  ['a later piece defining a label again', '[x]: /one\n\n[x]\n\n[x]: /two\n\n[x][] [X]\n'],
+  ['labels folded', '[Foo  Bar]\n\n[ẞ] [ss]\n\n[foo bar]: /fb\n\n[SS]: /ss\n'],
+  ['a label over two lines', '[foo\nbar]\n\ntext\n\n[foo bar]: /url\n'],
+  ['a label over two lines in a quote', '> [foo\n> bar]\n\ntext\n\n[foo bar]: /url\n'],
+  ['definitions in containers', '- [x]: /in-list\n\ntext [x]\n\n> [y]: /in-quote\n\n[y]\n'],
+  ['a link definition used in a footnote', 'a[^1]\n\n[x]: /url "t"\n\n[^1]: see [x]\n'],
+  ['front matter with definitions', '---\na: 1\n---\n\n[x] and a[^n]\n\nmore\n\n[x]: /u\n\n[^n]: note\n'],
+  ['a call inside image text', '![a[^1]](x.png)\n\nb[^1]\n\n[^1]: n\n'],
+  ['calls in a table and a list', '| a |\n|---|\n| b[^1] |\n\n- c[^2]\n- d[^1]\n\n[^1]: one\n\n[^2]: two\n'],
+  ['a footnote label like a link label', 'a[^x] [x]\n\n[x]: /link\n\n[^x]: note\n'],
+  ['raw HTML left open before the footnote section', 'a[^1]\n\n[^1]: one\n\n<span>open'],
+  ['a table holding raw HTML before the footnote section', 'a[^1]\n\n| x |\n|---|\n| <b>y |\n\n[^1]: one\n'],
+  ['a last piece of footnote definitions alone', 'a[^1]\n\nb[^2]\n\n[^1]: one\n\n[^2]: two\n'],
+  ['calls dropped by the sanitiser still count', '<b>a[^1]</b>\n\nb[^2]\n\n[^2]: two\n\n[^1]: one\n'],
+];
+
 // Documents where a cut once changed the output.
 const FOUND: ReadonlyArray<readonly [string, string]> = [
   ['a loose list', '- a\n\n- b\n\nafter\n'],
@@ -50,6 +83,22 @@ describe('converting in pieces', () => {
     await expectSameAsWhole(markdown);
   });
 
+  it.each(ACROSS_PIECES)('%s, in pieces', async (_name, markdown) => {
+    await expectSameInPieces(markdown);
+  });
+
+  it('numbers footnotes across pieces as the whole document does', async () => {
+    // A strong check of its own: the numbers, the ids of repeated calls and the back links.
+    const html = await createPiecewiseConverter(FINEST).convert('x[^b]\n\ny[^a] z[^b]\n\n[^a]: ay\n\n[^b]: bee\n');
+    expect([...html.matchAll(/id="user-content-fnref-(\w+(?:-\d)?)"[^>]*>(\d)</g)].map((match) => match.slice(1))).toEqual([
+      ['b', '1'],
+      ['a', '2'],
+      ['b-2', '1'],
+    ]);
+    expect([...html.matchAll(/<li id="user-content-fn-(\w)">/g)].map((match) => match[1])).toEqual(['b', 'a']);
+    expect(html.match(/href="#user-content-fnref-b(?:-2)?"/g)).toEqual(['href="#user-content-fnref-b"', 'href="#user-content-fnref-b-2"']);
+  });
+
   it('gives the whole HTML for every CommonMark example alone', async () => {
     const converter = createPiecewiseConverter(FINEST);
     const differing: number[] = [];
@@ -60,10 +109,13 @@ describe('converting in pieces', () => {
   }, BULK_TIMEOUT);
 
   it('gives the whole HTML for the CommonMark examples joined into one document', async () => {
-    // Definitions are document-global and keep a document whole: left out, so there is something to cut.
-    const joined = examples.filter((markdown) => !/\]:|\[\^/.test(markdown)).join('\n\n');
+    // Definitions are document-global: each one counts in every example after it.
+    const joined = examples.join('\n\n');
     expect(proposedCuts(joined).length).toBeGreaterThan(100);
     await expectSameAsWhole(joined);
+    // And without the examples that leave something open to the end, in pieces.
+    const definitions = examples.filter((markdown) => /\]:/.test(markdown) && !/^ {0,3}(?:`{3}|~{3}|<)/m.test(markdown)).join('\n\n');
+    await expectSameAsWhole(definitions);
   });
 
   it('gives the whole HTML for random documents of every construct', async () => {
@@ -76,13 +128,10 @@ describe('converting in pieces', () => {
   }, BULK_TIMEOUT);
 
   it('gives the whole HTML for the benchmark corpus', async () => {
-    // Without its footnotes, which keep a document whole.
-    const corpus = generateDocument(128 * 1024)
-      .split('\n\n')
-      .filter((block) => !block.includes('[^'))
-      .join('\n\n');
+    const corpus = generateDocument(128 * 1024);
+    expect(corpus).toMatch(/\[\^n\d+\]: /);
     expect(proposedCuts(corpus).length).toBeGreaterThan(500);
-    await expectSameAsWhole(corpus);
+    await expectSameInPieces(corpus);
     // And in the pieces of the length the program uses.
     const progress: number[] = [];
     expect(await createPiecewiseConverter().convert(corpus, (_done, total) => progress.push(total))).toBe(await convertToBodyHtml(corpus));

@@ -36,6 +36,7 @@ import { TitleBar } from './frame/TitleBar';
 import { UpdateControl } from './updates/UpdateControl';
 import { startAutomaticUpdateChecks, updates } from './updates/updateShell';
 import { ToastHost } from './frame/ToastHost';
+import { ExportProgressRow } from './documents/ExportProgressRow';
 import { useLanguage } from './frame/useLanguage';
 import { WelcomeScreen } from './frame/WelcomeScreen';
 import { useShortcutDispatcher } from './menus/keyDispatcher';
@@ -156,6 +157,7 @@ export function App() {
         />
       )}
       <ToastHost />
+      <ExportProgressRow />
       <DialogHost />
       <DocumentSearchHost search={documentSearch} store={documentStore} editors={documentEditors} />
       <ShortcutsDialogHost />

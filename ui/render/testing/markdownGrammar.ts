@@ -15,7 +15,7 @@ function seededRandom(seed: number): () => number {
 export function randomDocuments(count: number, seed: number): string[] {
   const random = seededRandom(seed);
   const pick = <T>(list: readonly T[]): T => list[Math.floor(random() * list.length)];
-  // Definitions and footnotes keep a document whole: only one document in five has them.
+  // Definitions and footnotes: in one document of two.
   let withGlobals = false;
   const word = () => pick(['alpha', 'beta', 'gamma', 'delta', 'x', 'y', '42']);
 
@@ -26,6 +26,8 @@ export function randomDocuments(count: number, seed: number): string[] {
       () => `\`${word()}\``,
       () => `[${word()}](https://example.com/${word()})`,
       () => `[${word()}]`,
+      () => `[${word()}][${pick(['Alpha', 'x', 'BETA'])}]`,
+      () => `[${pick(['alpha', 'X'])}][]`,
       () => `$${word()}^2$`,
       () => `==${word()}==`,
       () => `~~${word()}~~`,
@@ -65,11 +67,13 @@ export function randomDocuments(count: number, seed: number): string[] {
       () => `<pre>\n${word()}\n\n${word()}${pick(['\n</pre>', ''])}`,
       () => (withGlobals ? `[${word()}]: https://example.com/${word()}` : line()),
       () => (withGlobals ? `[^${pick(['1', '2', 'n'])}]: ${line()}` : line()),
+      () => (withGlobals ? `[^${pick(['1', '2', 'n'])}]: ${line()}\n\n    ${line()}` : line()),
+      () => (withGlobals ? `> [${word()}]: /quoted "${word()}"` : line()),
     ])();
 
   const documents: string[] = [];
   for (let index = 0; index < count; index += 1) {
-    withGlobals = random() < 0.2;
+    withGlobals = random() < 0.5;
     const blocks = Array.from({ length: 3 + Math.floor(random() * 8) }, () => block(0));
     const frontMatter = pick(['', '', '', '---\ntitle: x\n---\n', '---\n', '---\na: 1\n...\n']);
     documents.push(frontMatter + blocks.map((text, at) => (at ? pick(['\n\n', '\n\n', '\n', '\n\n\n']) : '') + text).join('') + pick(['', '\n']));

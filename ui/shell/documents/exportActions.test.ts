@@ -13,15 +13,19 @@ const { errorText } = await import('../host/errors');
 const { isWritePending } = await import('../host/pendingWrites');
 const { t } = await import('../../locales');
 const { createExportActions } = await import('./exportActions');
+const { createExportProgress } = await import('./exportProgress');
 const { settingsStore } = await import('../settings/store');
 type ExportDeps = import('./exportActions').ExportDeps;
 type ExportSource = import('./exportActions').ExportSource;
+type ExportModule = import('./exportActions').ExportModule;
 
 const PENDING = new Map([['.marlune-assets/image-1.png', 'data:image/png;base64,AA==']]);
 
 function setUp(source: ExportSource | null, answers: { html?: string | null; pdf?: string | null } = {}) {
   const notices = { info: vi.fn(), success: vi.fn(), error: vi.fn() };
-  const markdownToHtml = vi.fn(async (text: string) => `<html>${text}</html>`);
+  const markdownToHtml = vi.fn<ExportModule['markdownToHtml']>(async (text: string) => `<html>${text}</html>`);
+  // Shown at once, so a test can press its Cancel.
+  const progress = createExportProgress(0);
   const deps: ExportDeps = {
     activeDocument: () => source,
     saveHtmlDialog: vi.fn(async () => answers.html ?? null),
@@ -35,8 +39,9 @@ function setUp(source: ExportSource | null, answers: { html?: string | null; pdf
     writeFile,
     exportPdf,
     notices,
+    progress,
   };
-  return { actions: createExportActions(deps), deps, notices, markdownToHtml };
+  return { actions: createExportActions(deps), deps, notices, markdownToHtml, progress };
 }
 
 beforeEach(() => {
@@ -73,6 +78,43 @@ describe('Export HTML', () => {
     expect(bridge.invoke).not.toHaveBeenCalled();
     expect(notices.success).not.toHaveBeenCalled();
     expect(notices.error).not.toHaveBeenCalled();
+  });
+
+  it('shows the progress of the conversion and, when cancelled, stops it and writes nothing', async () => {
+    const { actions, notices, markdownToHtml, progress } = setUp({ content: 'long', path: null }, { html: '/out/x.html' });
+    let stoppedWith: unknown;
+    markdownToHtml.mockImplementation((_text, options) => {
+      options.onProgress?.(2, 10);
+      return new Promise((_resolve, reject) =>
+        options.signal?.addEventListener('abort', () => reject((stoppedWith = options.signal!.reason))),
+      );
+    });
+    const running = actions.exportHtml();
+    await vi.waitUntil(() => progress.current());
+    expect(progress.current()).toMatchObject({ done: 2, total: 10 });
+
+    progress.current()!.cancel();
+    expect(await running).toBeNull();
+    expect(stoppedWith).toBeDefined();
+    expect(bridge.invoke).not.toHaveBeenCalled();
+    expect(progress.current()).toBeNull();
+    expect(notices.info).toHaveBeenCalledWith(t('export.cancelled'));
+    expect(notices.error).not.toHaveBeenCalled();
+    expect(notices.success).not.toHaveBeenCalled();
+  });
+
+  it('takes the progress away when the export is written', async () => {
+    bridge.invoke.mockResolvedValue(null);
+    const { actions, markdownToHtml, progress } = setUp({ content: 'x', path: null }, { html: '/out/x.html' });
+    const shown: boolean[] = [];
+    progress.subscribe((state) => shown.push(state !== null));
+    markdownToHtml.mockImplementation(async (text, options) => {
+      await vi.waitUntil(() => progress.current());
+      options.onProgress?.(1, 1);
+      return `<html>${text}</html>`;
+    });
+    expect(await actions.exportHtml()).toBe('/out/x.html');
+    expect(shown).toEqual([true, true, false]);
   });
 
   it('shows a failed write as an error naming the file, and no success', async () => {

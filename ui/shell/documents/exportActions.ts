@@ -8,6 +8,7 @@ import type { ImageDataUrls, LocalImageReader, markdownToHtml } from '../../rend
 import type { ExportMode } from '../../render/exportThemes';
 import { fileFailureText } from '../host/errors';
 import type { Notices } from './documentDeps';
+import type { ExportProgress, ExportProgressRun } from './exportProgress';
 import { exportProposal, type SaveProposal } from './savePaths';
 
 /** The document being exported: its text and its file, if it has one. */
@@ -38,14 +39,18 @@ export interface ExportDeps {
   writeFile(path: string, content: string): Promise<void>;
   exportPdf(path: string, html: string): Promise<void>;
   notices: Notices;
+  /** Shows how far a long export is, with its Cancel button. */
+  progress: ExportProgress;
 }
 
 export type ExportActions = ReturnType<typeof createExportActions>;
 
 export function createExportActions(deps: ExportDeps) {
-  async function buildDocument(source: ExportSource): Promise<string> {
+  async function buildDocument(source: ExportSource, progress: ExportProgressRun, signal: AbortSignal): Promise<string> {
     const { markdownToHtml } = await deps.loadExportModule();
     return markdownToHtml(source.content, {
+      onProgress: progress.update,
+      signal,
       colorTheme: deps.colorTheme(),
       language: deps.language(),
       documentPath: source.path,
@@ -58,8 +63,9 @@ export function createExportActions(deps: ExportDeps) {
 
   /**
    * One export of the active document: ask for a target, build the document, hand it on.
-   * Answers the target, or null when there was nothing to export, the dialog was cancelled
-   * or the export failed (shown as an error notice).
+   * Answers the target, or null when there was nothing to export, the dialog was cancelled,
+   * the export was cancelled from its progress row (nothing is written) or it failed
+   * (shown as an error notice).
    */
   async function runExport(
     askTarget: (source: ExportSource) => Promise<string | null>,
@@ -68,15 +74,24 @@ export function createExportActions(deps: ExportDeps) {
     const source = deps.activeDocument();
     if (!source) return null;
     let target: string | null = null;
+    const cancelled = new AbortController();
+    let progress: ExportProgressRun | undefined;
     try {
       target = await askTarget(source);
       if (!target) return null;
-      await deliver(target, await buildDocument(source));
+      progress = deps.progress.start(() => cancelled.abort());
+      const html = await buildDocument(source, progress, cancelled.signal);
+      cancelled.signal.throwIfAborted();
+      progress.finish();
+      await deliver(target, html);
       deps.notices.success(t('toast.exported'));
       return target;
     } catch (failure) {
-      deps.notices.error(target ? fileFailureText('export', target, failure) : failure);
+      if (cancelled.signal.aborted) deps.notices.info(t('export.cancelled'));
+      else deps.notices.error(target ? fileFailureText('export', target, failure) : failure);
       return null;
+    } finally {
+      progress?.finish();
     }
   }
 

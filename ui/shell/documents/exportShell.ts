@@ -12,6 +12,7 @@ import { settings } from '../settings/settingsTable';
 import { isPlaceholder } from './documentRecord';
 import { documentStore } from './documentShell';
 import { createExportActions } from './exportActions';
+import { exportProgress } from './exportProgress';
 import { toastNotices } from './notices';
 import { askSaveTarget } from './saveTarget';
 
@@ -31,4 +32,5 @@ export const exportActions = createExportActions({
   writeFile,
   exportPdf,
   notices: toastNotices,
+  progress: exportProgress,
 });

@@ -119,18 +119,34 @@ function windowManagerRunning(): boolean {
 
 /**
  * Minimising, maximising and full screen are the window manager's work; the test display
- * has none, so one is started (and a display that already has one is left alone).
+ * has none, so one is started (and a display that already has one is left alone). The one a
+ * test file before stopped may still hold the display for a moment: `--replace` takes over
+ * from it, and a start that failed anyway is tried again.
  */
 export async function ensureWindowManager(home: TestHome): Promise<ChildProcess | undefined> {
   if (windowManagerRunning()) return undefined;
-  const wm = spawn('openbox', ['--sm-disable'], {
-    env: { ...process.env, HOME: home.env.HOME, XDG_CONFIG_HOME: home.env.XDG_CONFIG_HOME },
-    stdio: 'ignore',
-  });
-  // A busy machine may take a while to bring it up; one that exited early says so at once.
-  for (let i = 0; i < 300 && !windowManagerRunning() && wm.exitCode === null; i++) await new Promise((r) => setTimeout(r, 100));
-  if (!windowManagerRunning()) throw new Error(`the window manager did not start (exit code ${wm.exitCode})`);
-  return wm;
+  let exitCode: number | null = null;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const wm = spawn('openbox', ['--sm-disable', '--replace'], {
+      env: { ...process.env, HOME: home.env.HOME, XDG_CONFIG_HOME: home.env.XDG_CONFIG_HOME },
+      stdio: 'ignore',
+    });
+    // A busy machine may take a while to bring it up; one that exited early says so at once.
+    for (let i = 0; i < 300 && !windowManagerRunning() && wm.exitCode === null; i++) await new Promise((r) => setTimeout(r, 100));
+    if (windowManagerRunning()) return wm;
+    exitCode = wm.exitCode;
+    wm.kill();
+    await new Promise((r) => setTimeout(r, 500));
+  }
+  throw new Error(`the window manager did not start (exit code ${exitCode})`);
+}
+
+/** Stops a window manager `ensureWindowManager` started, and waits until it has gone. */
+export async function stopWindowManager(wm: ChildProcess | undefined): Promise<void> {
+  if (!wm || wm.exitCode !== null || wm.signalCode !== null) return;
+  const gone = new Promise((r) => wm.once('exit', r));
+  wm.kill();
+  await gone;
 }
 
 /** The editor's main window on the test display (the visible window of class "marlune"). */

@@ -11,7 +11,7 @@ import { EditorState } from '@codemirror/state';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { markedDoc, parseCursorDoc } from '../ui/editor/testing/cursorDoc';
-import { ensureWindowManager, focusMainWindow, pressKeys, readClipboard, typeKeys } from './desktop';
+import { ensureWindowManager, focusMainWindow, pressKeys, readClipboard, typeKeys, stopWindowManager } from './desktop';
 import { type Editor, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -97,7 +97,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await ui?.close();
-  wm?.kill();
+  await stopWindowManager(wm);
 });
 
 describe('formatting commands', () => {

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type FakePortal, ensureWindowManager, focusMainWindow, pressKeys, startFakePortal, typeKeys } from './desktop';
+import { type FakePortal, ensureWindowManager, focusMainWindow, pressKeys, startFakePortal, typeKeys, stopWindowManager } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -86,7 +86,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await editor?.close();
-  wm?.kill();
+  await stopWindowManager(wm);
   portal?.stop();
   home?.dispose();
 });

@@ -5,7 +5,7 @@ import { join, resolve } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
 import { contrastRatio, evaluateColour, type Rgba } from '../ui/styles/testing/cssColours';
-import { ensureWindowManager, focusMainWindow, pressKeys, typeKeys } from './desktop';
+import { ensureWindowManager, focusMainWindow, pressKeys, typeKeys, stopWindowManager } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -325,7 +325,7 @@ describe('a new user at the keyboard and on screen', () => {
   });
   afterAll(async () => {
     await ui?.close();
-    wm?.kill();
+    await stopWindowManager(wm);
   });
 
   it('shows a document opened from the command line as read-only, and says once how to edit it', async () => {

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { ensureWindowManager, readClipboard } from './desktop';
+import { ensureWindowManager, readClipboard, stopWindowManager } from './desktop';
 import { type Editor, startEditor, TestHome } from './harness';
 import { saveShot } from './shots';
 
@@ -40,6 +40,7 @@ let editor: Editor;
 let home: TestHome;
 let file: string;
 let mainHandle: string;
+let wm: Awaited<ReturnType<typeof ensureWindowManager>>;
 
 function xdotool(...args: string[]): string {
   const out = spawnSync('xdotool', args, { encoding: 'utf8', timeout: 20000 });
@@ -151,7 +152,7 @@ function toastText(): Promise<string> {
 
 beforeAll(async () => {
   home = new TestHome();
-  await ensureWindowManager(home);
+  wm = await ensureWindowManager(home);
   file = join(home.env.HOME, 'pictures.md');
   writeFileSync(file, DOCUMENT);
   editor = await startEditor({ home, args: [file], env: { LANGUAGE: 'en_GB' } });
@@ -166,6 +167,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await editor?.close();
+  await stopWindowManager(wm);
   home?.dispose();
 });
 

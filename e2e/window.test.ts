@@ -1,7 +1,7 @@
 import { spawnSync, type ChildProcess } from 'node:child_process';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
-import { ensureWindowManager } from './desktop';
+import { ensureWindowManager, stopWindowManager } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 
 // Minimising, maximising and full screen need a window manager on the test display.
@@ -11,8 +11,8 @@ beforeAll(async () => {
   wmHome = new TestHome();
   wm = await ensureWindowManager(wmHome);
 });
-afterAll(() => {
-  wm?.kill();
+afterAll(async () => {
+  await stopWindowManager(wm);
   wmHome?.dispose();
 });
 

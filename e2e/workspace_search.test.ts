@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { ensureWindowManager, focusMainWindow, pressKeys, typeKeys } from './desktop';
+import { ensureWindowManager, focusMainWindow, pressKeys, typeKeys, stopWindowManager } from './desktop';
 import { type Editor, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -87,7 +87,7 @@ describe('quick open and workspace search', () => {
   });
   afterAll(async () => {
     await ui?.close();
-    wm?.kill();
+    await stopWindowManager(wm);
   });
 
   it('offers to open a folder while the workspace has none', async () => {

@@ -71,9 +71,12 @@ export function startOutsideChanges(): () => void {
   window.addEventListener('focus', onFocus);
   document.addEventListener('visibilitychange', onVisible);
 
+  // Tabs often come in bursts (a restored session adds one after another): the list is sent
+  // once the burst is over, so the files are not all read again for every tab added.
+  const listChanged = debounce(() => void watched.update(watchedList(store.getState().tabs.map((doc) => doc.path))), 0);
   let activeId = store.getState().activeId;
   const follow = (state: DocumentState) => {
-    void watched.update(watchedList(state.tabs.map((doc) => doc.path)));
+    listChanged.trigger();
     if (state.activeId !== activeId) {
       activeId = state.activeId;
       activeTabChanged();
@@ -88,6 +91,7 @@ export function startOutsideChanges(): () => void {
   return () => {
     outsideChangeCheck.stop();
     burst.cancel();
+    listChanged.cancel();
     stopEvents();
     window.removeEventListener('focus', onFocus);
     document.removeEventListener('visibilitychange', onVisible);

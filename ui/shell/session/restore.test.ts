@@ -202,4 +202,26 @@ describe('restoring a session', () => {
     await restoreSession(deps, snapshot([doc({ path: '/a.md' }), doc({ path: '/b.md' })]), null);
     expect(t.tabs()).toEqual([[null, '', false]]);
   });
+  it('asks for every file at once, and still opens the tabs in snapshot order', async () => {
+    const t = setup({ '/a.md': { text: 'a' }, '/b.md': { text: 'b' }, '/c.md': { text: 'c' } });
+    const held: Array<() => void> = [];
+    const requested: string[] = [];
+    const read = t.deps.readTextFile;
+    t.deps.readTextFile = (path) => {
+      requested.push(path);
+      return new Promise((resolve) => held.push(() => resolve(read(path))));
+    };
+    const restoring = restoreSession(t.deps, snapshot(['/a.md', '/b.md', '/c.md'].map((path) => doc({ path }))), null);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(requested).toEqual(['/a.md', '/b.md', '/c.md']);
+    expect(t.tabs()).toEqual([[null, '', false]]);
+    for (const release of held.reverse()) release();
+    await restoring;
+    expect(t.tabs()).toEqual([
+      ['/a.md', 'a', false],
+      ['/b.md', 'b', false],
+      ['/c.md', 'c', false],
+    ]);
+    expect(t.reads).toHaveLength(3);
+  });
 });

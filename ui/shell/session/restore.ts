@@ -79,6 +79,9 @@ export async function restoreSession(
     if (!snapshot.legacyUntitledCleaned && entries.some(({ doc }) => doc.path === null && doc.pendingImages.length === 0))
       entries = await cleanLegacyUntitled();
     entries = entries.filter(({ doc }) => doc.path !== null || (!doc.fileIdentity && !doc.externalDocument));
+    // Every file is asked for at once: the documents are still settled in order, but none
+    // waits for the round trip of the one before.
+    for (const { doc } of entries) if (doc.path !== null) void readOnce(doc.path);
 
     const restored = new Map<number, string>();
     for (const entry of entries) {

@@ -169,6 +169,34 @@ describe('quick open and workspace search', () => {
     await closeDialog();
   });
 
+  it('opens again at once when its shortcut follows the Escape that closed it', async () => {
+    // Both keys go in one task, before the page paints: the closed dialog must no longer
+    // count as open when the shortcut is looked at.
+    for (const [shortcut, dialog] of [
+      [{ key: 'p', code: 'KeyP', shiftKey: false }, '.quick-open'],
+      [{ key: 'F', code: 'KeyF', shiftKey: true }, '.global-search'],
+    ] as const) {
+      await openSearch();
+      const reopened = await ui.browser.executeAsync(
+        (press: { key: string; code: string; shiftKey: boolean }, selector: string, done: (shown: string) => void) => {
+          const key = (init: KeyboardEventInit) =>
+            (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+          key({ key: 'Escape', code: 'Escape' });
+          // The page renders the closing in a microtask; the next paint is far later.
+          void Promise.resolve().then(() => {
+            const closed = document.querySelector('.search-dialog') === null;
+            key({ ...press, ctrlKey: true });
+            void Promise.resolve().then(() => done(`${closed} ${document.querySelector(selector) !== null}`));
+          });
+        },
+        shortcut,
+        dialog,
+      );
+      expect(reopened).toBe('true true');
+      await closeDialog();
+    }
+  });
+
   it('shows both dialogs in Chinese and in the dark theme', async () => {
     for (const [language, theme] of [
       ['zh', 'light'],

@@ -10,7 +10,7 @@
  *   the dialog waits for typing to stop, and the longest gap between frames while it runs.
  * - a baseline for the page's figures, measured in the same page: a bare loop that
  *   lower-cases 5,000 paths and tests each for the query (what ranking must at least do),
- *   and the gap between frames of the idle page.
+ *   the gap between frames of the idle page, and its longest gap over a second.
  * Medians of RUNS runs each.
  */
 import { spawnSync } from 'node:child_process';
@@ -192,7 +192,18 @@ try {
   const dialogFirst: number[] = [];
   const dialogDone: number[] = [];
   const gaps: number[] = [];
+  const idleGaps: number[] = [];
   for (let i = 0; i < RUNS; i++) {
+    // The same page with nothing to do, watched as long as a search runs: the floor the
+    // machine's own load puts under the longest gap.
+    idleGaps.push(
+      await run<number>(
+        `const done = arguments[arguments.length - 1];
+         const b = window.__bench;
+         const t0 = performance.now();
+         b.untilFrame(() => performance.now() - t0 >= 1000, t0).then((r) => done(r.gap));`,
+      ),
+    );
     const sample = await run<{ first: number; done: number; gap: number }>(
       `const done = arguments[arguments.length - 1];
        const query = arguments[0];
@@ -219,6 +230,7 @@ try {
   console.log(`  first page of hits painted             ${median(dialogFirst).toFixed(1).padStart(7)} ms   (goal ≤ 300)`);
   console.log(`  search finished, spinner gone          ${median(dialogDone).toFixed(1).padStart(7)} ms`);
   console.log(`  longest frame gap while it runs        ${median(gaps).toFixed(1).padStart(7)} ms median, ${Math.max(...gaps).toFixed(1)} ms worst   (goal ≤ 50)`);
+  console.log(`  longest frame gap of the idle page, 1 s ${median(idleGaps).toFixed(1).padStart(7)} ms median, ${Math.max(...idleGaps).toFixed(1)} ms worst   (baseline)`);
 } finally {
   await editor.close();
 }

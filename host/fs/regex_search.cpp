@@ -179,6 +179,20 @@ Result<void> match_text(RegexMatcher& matcher, const CompiledQuery& query, std::
   return {};
 }
 
+// The matcher of the calling thread for these limits. Its JIT stack is a mapping of its
+// own: made and dropped for every file of a workspace search, mapping and unmapping it
+// cost more than the matching. One kept per thread is reused for every text it searches.
+RegexMatcher& thread_matcher(const MatchLimits& limits) {
+  thread_local std::unique_ptr<RegexMatcher> matcher;
+  thread_local MatchLimits made_with;
+  if (!matcher || made_with.steps != limits.steps || made_with.depth != limits.depth ||
+      made_with.memory != limits.memory) {
+    matcher = std::make_unique<RegexMatcher>(limits);
+    made_with = limits;
+  }
+  return *matcher;
+}
+
 }  // namespace
 
 Json to_json(const RegexSearchMatch& match) {
@@ -201,7 +215,7 @@ Result<std::vector<RegexSearchMatch>> search_regex(std::string_view name, std::s
   auto compiled = compile_query(query);
   if (!compiled) return error(compiled.error());
   const CompiledQuery& expression = *compiled.value();
-  RegexMatcher matcher(tuning.limits);
+  RegexMatcher& matcher = thread_matcher(tuning.limits);
 
   std::vector<RegexSearchMatch> out;
   auto found = matcher.find(expression.line, name, 0);

@@ -1,6 +1,7 @@
 #include "search/literal_prefilter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace marlune {
 namespace {
@@ -62,22 +63,35 @@ std::vector<TextLine> lines_holding(std::string_view text, std::string_view lite
   std::size_t counted = 0;   // line feeds are counted up to here
   std::uint64_t number = 1;  // the number of the line holding `counted`
   const std::size_t last = text.size() - literal.size();
-  for (std::size_t i = 0; i <= last; ++i) {
-    char c = text[i];
-    if (c != first && c != first_upper) continue;
+  // The next place of the literal's first character in each of its cases, found with
+  // memchr (far quicker than looking at every byte); npos once there is none.
+  auto find = [&](char c, std::size_t from) -> std::size_t {
+    if (from > last) return std::string_view::npos;
+    const void* at = std::memchr(text.data() + from, c, last + 1 - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+  };
+  std::size_t lower_at = find(first, 0);
+  std::size_t upper_at = first_upper == first ? std::string_view::npos : find(first_upper, 0);
+  for (;;) {
+    std::size_t i = std::min(lower_at, upper_at);
+    if (i == std::string_view::npos) break;
     std::size_t k = 1;
     while (k < literal.size() && lower_ascii(text[i + k]) == literal[k]) ++k;
-    if (k < literal.size()) continue;
-    number += static_cast<std::uint64_t>(std::count(text.begin() + counted, text.begin() + i, '\n'));
-    counted = i;
-    std::size_t start = 0;
-    if (i > 0) {
-      std::size_t feed = text.rfind('\n', i - 1);
-      start = feed == std::string_view::npos ? 0 : feed + 1;
+    std::size_t next = i + 1;
+    if (k == literal.size()) {
+      number += static_cast<std::uint64_t>(std::count(text.begin() + counted, text.begin() + i, '\n'));
+      counted = i;
+      std::size_t start = 0;
+      if (i > 0) {
+        std::size_t feed = text.rfind('\n', i - 1);
+        start = feed == std::string_view::npos ? 0 : feed + 1;
+      }
+      std::size_t end = std::min(text.find('\n', i), text.size());
+      lines.push_back({number, start, end});
+      next = end + 1;  // the rest of the line is taken with it
     }
-    std::size_t end = std::min(text.find('\n', i), text.size());
-    lines.push_back({number, start, end});
-    i = end;  // the rest of the line is taken with it
+    if (lower_at < next) lower_at = find(first, next);
+    if (upper_at < next && first_upper != first) upper_at = find(first_upper, next);
   }
   return lines;
 }

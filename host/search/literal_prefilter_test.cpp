@@ -1,5 +1,7 @@
 #include "search/literal_prefilter.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace marlune {
@@ -47,6 +49,33 @@ TEST(LinesHolding, ListsEachLineWithTheLiteralOnceInAnyCase) {
   EXPECT_EQ(brief("marl", lines_holding("marl", "marl")), std::vector<std::string>{"1:marl"});
   EXPECT_TRUE(lines_holding("ma", "marl").empty());
   EXPECT_TRUE(lines_holding("anything", "").empty());
+}
+
+// The lines holding `literal`, found the plain way: every line lower-cased and searched.
+std::vector<std::string> naive_lines_holding(std::string_view text, std::string_view literal) {
+  std::vector<std::string> out;
+  std::uint64_t number = 1;
+  for (std::size_t start = 0; start <= text.size(); ++number) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string lower(text.substr(start, end - start));
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower.find(literal) != std::string::npos) out.push_back(std::to_string(number) + ":" + std::string(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(LinesHolding, AgreesWithSearchingEveryLineOnItsOwn) {
+  // Dense near-misses in both cases, literals that begin with a letter, a digit or a symbol.
+  const std::string alphabet = "mMaArRlL#1 \n\r";
+  std::string text;
+  std::uint32_t state = 7;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    text += alphabet[(state >> 16) % alphabet.size()];
+  }
+  for (std::string literal : {"marl", "ma", "m", "#m", "1a", "rl#"})
+    EXPECT_EQ(brief(text, lines_holding(text, literal)), naive_lines_holding(text, literal)) << literal;
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ bool is_valid_utf8(std::string_view bytes) {
     while (p < stop) {
       unsigned char c = *p;
       if (c < 0x80) {
-        ++p;
+        // Prose in Latin scripts mixes a few accented letters into ASCII words: the ASCII
+        // between them is passed eight bytes at a time.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) p += 8;
+        else ++p;
         continue;
       }
       if (c < 0xC2) return false;  // stray continuation byte or overlong two-byte form

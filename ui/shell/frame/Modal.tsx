@@ -4,7 +4,7 @@
  * the dialogs while one is open.
  */
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 
 // Open modals in opening order; only the last one answers Escape.
 const openModals: object[] = [];
@@ -44,7 +44,10 @@ export function Modal({ onCancel, class: className, labelledBy, onEscape, instan
   handlers.current = { onCancel, onEscape };
   const box = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
+  // Registered and removed with the dialog's own DOM: an effect would leave a closed dialog
+  // counted until after the next paint, and the shortcuts pressed meanwhile would see a modal
+  // that is no longer there (and be swallowed).
+  useLayoutEffect(() => {
     const token = {};
     openModals.push(token);
     const onKey = (event: KeyboardEvent) => {

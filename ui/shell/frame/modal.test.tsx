@@ -42,6 +42,15 @@ describe('Modal', () => {
     expect(onCancel).toHaveBeenCalledTimes(1);
   });
 
+  test('counts as open exactly while its DOM is in the page, before any paint', () => {
+    // Rendered without act: effects that wait for a paint have not run.
+    render(<Modal onCancel={() => undefined}><input /></Modal>, root);
+    expect(isAnyModalOpen()).toBe(true);
+    render(null, root);
+    expect(isAnyModalOpen()).toBe(false);
+    press('Escape');
+  });
+
   test('a press on the backdrop cancels; a press inside the dialog does not', () => {
     const onCancel = vi.fn();
     act(() => render(<Modal onCancel={onCancel}><button type="button">in</button></Modal>, root));

@@ -68,6 +68,8 @@ export function SettingsDialog({ initialCategory, onClose, services = hostSystem
       class="settings-dialog"
       labelledBy="settings-dialog-title"
       onCancel={onClose}
+      // Keys typed right after the shortcut go to the search: no fading backdrop to repaint.
+      instant
       // Escape first ends a running recording; only then does it close the dialog.
       onEscape={() => {
         if (recording) setRecording(null);

@@ -5,7 +5,7 @@
  * maps positions through a change pays for each of its ranges (a hundred thousand cost seconds,
  * where one stretch across the document costs what taking a new text does).
  */
-import { type ChangeSpec, EditorState, type Transaction } from '@codemirror/state';
+import { type ChangeSpec, EditorState, Text, type Transaction } from '@codemirror/state';
 
 import { changedRange } from '../shell/frame/editedText';
 import type { TextReplacement } from './findReplace/documentSearch';
@@ -14,6 +14,16 @@ import { documentText, rememberDocumentText } from './textCache';
 
 /** The user event of a replacement. */
 export const REPLACE_EVENT = 'input.replace';
+
+/**
+ * `string` as the document's lines. A string without CR split at LF alone gives the lines the
+ * state's own split (at CR LF, CR or LF) does, in a fraction of the time: a stretch of megabytes
+ * is split on every Replace All.
+ */
+function linesOf(state: EditorState, string: string): Text {
+  if (state.facet(EditorState.lineSeparator) || string.indexOf('\r') >= 0) return state.toText(string);
+  return Text.of(string.split('\n'));
+}
 
 /**
  * The transaction that makes `replacement` in `state`, or null when `state` does not hold the
@@ -27,10 +37,10 @@ export function replacementTransaction(state: EditorState, { before, text, range
   const changes: ChangeSpec[] = [];
   if (!ranges) {
     const { from, beforeTo, afterTo } = changedRange(before, text);
-    changes.push({ from, to: beforeTo, insert: text.slice(from, afterTo) });
+    changes.push({ from, to: beforeTo, insert: linesOf(state, text.slice(from, afterTo)) });
   } else {
     // One inserted text shared by every range.
-    const inserted = state.toText(insert);
+    const inserted = linesOf(state, insert);
     for (let i = 0; i < ranges.length; i += 2) changes.push({ from: ranges[i], to: ranges[i + 1], insert: inserted });
   }
   const changeSet = state.changes(changes);

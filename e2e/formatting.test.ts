@@ -3,9 +3,11 @@
  * in source and preview mode, menu entries, the link dialog, Copy as HTML read back by
  * another program, a table from the size picker edited with Tab and the menus in source mode and cell by
  * cell with its toolbar in live preview, and the find
- * dialog finding, paging and replacing all as one undo step.
+ * dialog finding, paging and replacing all as one undo step, also in a file with CR LF line breaks.
  */
 import type { ChildProcess } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import { EditorState } from '@codemirror/state';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -385,6 +387,57 @@ describe('find and replace', () => {
     await waitFor('the original text again', () =>
       run(() => (window as any).__marluneTest.activeEditorView().state.doc.toString()).then((text) => text === original),
     );
+  });
+
+  it('in a file with CR LF line breaks, selects the match found and replaces all keeping the breaks', async () => {
+    const path = join(ui.home.root, 'windows.md');
+    writeFileSync(path, 'first line\r\nsecond line\r\nthird has target here\r\nand target again\r\n');
+    expect(ui.secondLaunch([path]).status).toBe(0);
+    await waitFor('the file', async () => (await documentText()).startsWith('first line\nsecond'));
+    // A file from outside opens read-only; the corner button switches to editing.
+    await (await ui.browser.$('.doc-access')).click();
+    await waitFor('an editable document', () => run(() => !(window as any).__marluneTest.activeEditorView().state.readOnly));
+    focusMainWindow();
+    pressKeys('ctrl+h');
+    await waitFor('the replace row', () => run(() => !!document.querySelector('.document-search__replacement')));
+    typeKeys('target');
+    await waitFor('the count', async () => (await searchStatus()) === '2 results');
+    const selected = () =>
+      run(() => {
+        const { state } = (window as any).__marluneTest.activeEditorView();
+        const { from, to } = state.selection.main;
+        return `${state.doc.lineAt(from).number}:${state.sliceDoc(from, to)}`;
+      });
+    await waitFor('the first match selected', async () => (await selected()) === '3:target');
+    await (await ui.browser.$('.document-search__replacement')).click();
+    typeKeys('X');
+    await (await ui.browser.$('button=Replace All')).click();
+    await waitFor('the replaced text', async () => (await documentText()) === 'first line\nsecond line\nthird has X here\nand X again\n');
+    // A regular expression that takes the line break before its match.
+    await (await ui.browser.$('input[name="regex"]')).click();
+    await (await ui.browser.$('.document-search__query')).click();
+    pressKeys('ctrl+a');
+    typeKeys('\\n?and');
+    // The count shows once the search of the whole query has ended.
+    await waitFor('one match', async () =>
+      (await run(() => (document.querySelector('.document-search__query') as HTMLInputElement).value === '\\n?and')) &&
+      /^1\b/.test(await searchStatus()),
+    );
+    await (await ui.browser.$('.document-search__replacement')).click();
+    pressKeys('ctrl+a');
+    typeKeys(' plus');
+    await (await ui.browser.$('button=Replace All')).click();
+    await waitFor('the line joined', async () => (await documentText()) === 'first line\nsecond line\nthird has X here plus X again\n');
+    pressKeys('Escape');
+    await waitFor('the dialog to close', () => run(() => !document.querySelector('.document-search')));
+    pressKeys('ctrl+s');
+    const expected = 'first line\r\nsecond line\r\nthird has X here plus X again\r\n';
+    await waitFor('the saved file', async () => readFileSync(path, 'latin1') === expected).catch(() => undefined);
+    expect(readFileSync(path, 'latin1')).toBe(expected);
+    // Back to the sample for the next case.
+    await (await ui.browser.$('.doc-tab:first-child')).click();
+    await waitFor('the sample', () => run(() => !!document.querySelector('.editor-panel:not([hidden]) .cm-line.md-heading-1')));
+    focusMainWindow();
   });
 
   it('shows the dialog in Chinese and in the dark theme', async () => {

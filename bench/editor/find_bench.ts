@@ -2,8 +2,8 @@
  * Find and replace in large documents. In the real program, for a 10 MB document against a
  * 10 KB one: the time to the first page of matches drawn, from typing the query (the dialog's
  * 120 ms pause included) and from the start of the search after that pause, and to the count of all matches, the longest stretch the page was
- * blocked meanwhile, and Replace all of about 100,000 matches until the editor holds the new
- * text, run after run (one undo step brings the old text back each time). Beside it, the matching itself in Node
+ * blocked meanwhile, and Replace all of about 100,000 matches until the first frame drawn after
+ * the editor holds the new text, run after run (one undo step brings the old text back each time). Beside it, the matching itself in Node
  * against a bare regular-expression scan and `String.replace` of the same text.
  */
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -83,6 +83,9 @@ function timeReplaceAll(e: Editor, runs: number): Promise<ReplaceTimes> {
         const started = performance.now();
         button().click();
         while (view().state.doc.length === before.length) await frame();
+        // The editor takes the text within the click; what follows it (the live preview's
+        // viewport, the shell drawing the new text) runs before the next frame.
+        await frame();
         times.replaced.push(performance.now() - started);
         times.longestBlock.push(watch.stop());
         // Undo through the editor's own key binding.

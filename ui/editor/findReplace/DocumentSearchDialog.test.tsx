@@ -3,10 +3,14 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 
+import { EditorState } from '@codemirror/state';
+
 import { t } from '../../locales';
+import { keptLineBreaks, lineBreaksOf } from '../lineBreaks';
+import { replacedFileText } from '../textReplacement';
 import type { DocumentRange } from '../searchPreview';
 import { DocumentSearchDialog, type DocumentSearchDialogProps } from './DocumentSearchDialog';
-import { type MatchBatch, type SearchJob, streamMatches } from './documentSearch';
+import { type MatchBatch, type SearchJob, streamMatches, type TextReplacement } from './documentSearch';
 import { SEARCH_DEBOUNCE_MS } from './searchRunner';
 
 /**
@@ -265,5 +269,33 @@ describe('the find dialog', () => {
     expect(shown.closed()).toBe(1);
     act(() => render(null, root));
     expect(shown.previews.at(-1)).toBeNull();
+  });
+
+  // Each row: the file's text, the query (regular expression or not), the text each match
+  // selects in the editor, and the file after Replace all with "X".
+  test.each([
+    ['LF', 'one\ntwo word\nword\n', 'word', false, ['word', 'word'], 'one\ntwo X\nX\n'],
+    ['CR LF', 'one\r\ntwo\r\nsay word, word\r\n', 'word', false, ['word', 'word'], 'one\r\ntwo\r\nsay X, X\r\n'],
+    ['mixed', 'a\r\nb\nword\rc word\r\n', 'word', false, ['word', 'word'], 'a\r\nb\nX\rc X\r\n'],
+    ['a match right after a break', 'x\r\nword\r\nword', 'word', false, ['word', 'word'], 'x\r\nX\r\nX'],
+    ['a pattern across a break', 'plot\r\nfoo\r\ntwo\r\n', '\\n?two', true, ['two'], 'plot\r\nfooX\r\n'],
+    ['CR', 'one\rword\rand word\r', 'word', false, ['word', 'word'], 'one\rX\rand X\r'],
+  ])('%s: each match selects its text in the editor, and Replace all keeps the line breaks', async (_name, file, query, regex, selected, replacedFile) => {
+    const state = EditorState.create({ doc: file, extensions: keptLineBreaks(lineBreaksOf(file)) });
+    const replacements: TextReplacement[] = [];
+    const shown = show(file, { initialQuery: query, onReplaceContent: (replacement) => replacements.push(replacement) });
+    if (regex) click($('input[name="regex"]'));
+    await settle();
+    const texts: string[] = [];
+    for (let i = 0; i < selected.length; i++) {
+      const range = shown.previews.at(-1)!;
+      texts.push(state.sliceDoc(range.from, range.to));
+      press('ArrowDown');
+    }
+    expect(texts).toEqual(selected);
+    type('.document-search__replacement', 'X');
+    click(button(t('documentSearch.replaceAll')));
+    expect(replacements).toHaveLength(1);
+    expect(replacedFileText(file, replacements[0])).toBe(replacedFile);
   });
 });

@@ -11,6 +11,7 @@ import { t } from '../../locales';
 import { MatchPages, pageStartOf, RESULTS_PER_PAGE } from '../../shell/search/MatchPages';
 import type { DocumentRange } from '../searchPreview';
 import {
+  editorTextOf,
   matchSnippet,
   replaceAllEdits,
   replaceMatchEdit,
@@ -23,7 +24,7 @@ import { scheduleSearch, type SearchResult, type StartSearchWorker } from './sea
 
 /** Props of `DocumentSearchDialog`. */
 export interface DocumentSearchDialogProps {
-  /** The document's text. */
+  /** The document's text, with its file's line breaks. */
   text: string;
   /** Whether the document may be changed (else replacing is off). */
   editable: boolean;
@@ -37,7 +38,10 @@ export interface DocumentSearchDialogProps {
   focusRequests?: number;
   /** Shows and selects a match in the editor; null clears the preview. */
   onPreview: (range: DocumentRange | null) => void;
-  /** Stores the new full text (`replacement.text`, with the ranges it replaced); `line` is where the editor should go. */
+  /**
+   * Stores the replacement, made on the editor's text (`editorTextOf(text)`, whose offsets are
+   * document positions); `line` is where the editor should go.
+   */
   onReplaceContent: (replacement: TextReplacement, line: number) => void;
   onClose: () => void;
   /** Starts the worker of one search (tests give a stand-in). */
@@ -63,7 +67,9 @@ const STATUS_KEYS = {
 } as const;
 
 export function DocumentSearchDialog(props: DocumentSearchDialogProps) {
-  const { text, editable, onPreview, onReplaceContent, onClose, startWorker } = props;
+  const { editable, onPreview, onReplaceContent, onClose, startWorker } = props;
+  // Searched and replaced as the editor holds it, so that every offset is a document position.
+  const text = useMemo(() => editorTextOf(props.text), [props.text]);
   const [query, setQuery] = useState(props.initialQuery);
   const [replacement, setReplacement] = useState('');
   const [showReplace, setShowReplace] = useState(props.replace);

@@ -3,6 +3,15 @@
  * matches line by line (what the find list shows), and Replace all over the whole text.
  */
 
+/**
+ * A text as the editor's document holds it, every line break (CR LF, CR or LF) one LF: the
+ * offsets of a search in it are the document's positions, and a match can never end between
+ * the CR and the LF of a break. Costs nothing for a text without CR.
+ */
+export function editorTextOf(text: string): string {
+  return text.indexOf('\r') < 0 ? text : text.replace(/\r\n?/g, '\n');
+}
+
 /** The options of a search. */
 export interface SearchOptions {
   matchCase: boolean;

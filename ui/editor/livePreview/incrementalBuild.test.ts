@@ -3,6 +3,7 @@
  * which every unit the field has built must carry exactly the decorations a full build gives
  * it, and every unit of the window must be built.
  */
+import { ensureSyntaxTree } from '@codemirror/language';
 import { EditorSelection, type EditorState } from '@codemirror/state';
 import { describe, expect, test } from 'vitest';
 
@@ -211,5 +212,34 @@ describe('the incremental build', () => {
       if (!kept.has(value)) rebuilt++;
     });
     expect(rebuilt).toBe(1);
+  });
+
+  test('a change across the whole window (Replace All) builds a window of its old size, not all it inserted', () => {
+    const blocks = Array.from({ length: 4400 }, (_, i) => (i % 2 ? '```js\nx\n```' : `Paragraph ${i} with *em*.`));
+    let state = previewState(blocks.join('\n\n') + '|');
+    state = state.update({ effects: setPreviewWindow.of({ from: 0, to: 2000 }) }).state;
+    const text = state.doc.toString();
+    const replaced = text.replace(/Paragraph/g, 'Para');
+    state = state.update({ changes: { from: 0, to: text.length, insert: replaced }, userEvent: 'input.replace' }).state;
+    const { window } = previewValue(state);
+    expect(replaced.length).toBeGreaterThan(70000);
+    expect(window.from).toBe(0);
+    expect(window.to).toBeLessThanOrEqual(60000);
+    let furthest = 0;
+    previewValue(state).units.between(0, state.doc.length, (_from, to) => {
+      furthest = Math.max(furthest, to);
+    });
+    expect(furthest).toBeLessThan(61000);
+    // Once the parse has gone on and the view has asked again, the window shows what a field
+    // made afresh on the new text does.
+    const built = (s: EditorState) => {
+      ensureSyntaxTree(s, window.to, 60000);
+      return s.update({ effects: setPreviewWindow.of(window) }).state;
+    };
+    state = built(state);
+    const fresh = built(previewState(`${replaced}|`));
+    const shownIn = (s: EditorState) => decorationList(previewValue(s).statics, window.from, window.to).map(describeDecoration);
+    expect(shownIn(state).length).toBeGreaterThan(100);
+    expect(shownIn(state)).toEqual(shownIn(fresh));
   });
 });

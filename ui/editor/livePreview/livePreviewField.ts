@@ -351,13 +351,23 @@ function updatedTables(tr: Transaction, old: Tables, edit: { from: number; befor
   return { frontMatter, references, footnotes };
 }
 
+/**
+ * The window after the changes of `tr`: the old one mapped. A change that covers the window
+ * would stretch it over all it inserted (Replace All: most of the document); the window then
+ * keeps its size from where the change starts, and the view asks for its viewport after the
+ * update, before anything is drawn.
+ */
+function mappedWindow(tr: Transaction, window: Span): Span {
+  const from = tr.changes.mapPos(window.from, -1);
+  const to = tr.changes.mapPos(window.to, 1);
+  const size = Math.max(window.to - window.from, INITIAL_WINDOW);
+  return clampWindow(tr.state, { from, to: Math.min(to, from + 2 * size) });
+}
+
 /** Applies a document change incrementally. */
 function applyEdit(tr: Transaction, value: LivePreviewValue, widgets: PreviewWidgets): LivePreviewValue {
   const state = tr.state;
-  const window = clampWindow(state, {
-    from: tr.changes.mapPos(value.window.from, -1),
-    to: tr.changes.mapPos(value.window.to, 1),
-  });
+  const window = mappedWindow(tr, value.window);
   // Comparing the edited lines before and after costs more than reading the tables afresh once
   // they are most of the document (a whole text taken at once, Replace All).
   if (editedLength(tr) > state.doc.length / 2) return buildFresh(state, window, widgets);

@@ -7,6 +7,7 @@ import { useEffect, useState } from 'preact/hooks';
 
 import { DocumentSearchDialog } from '../../editor/findReplace/DocumentSearchDialog';
 import type { EditorHandle } from '../../editor/editorProps';
+import { replacedFileText } from '../../editor/textReplacement';
 import type { DocumentStore } from './documentStore';
 import { isPlaceholder } from './documentRecord';
 import { useDocumentState } from './useDocumentState';
@@ -77,8 +78,13 @@ export function DocumentSearchHost({ search, store, editors }: DocumentSearchHos
       onReplaceContent={(replacement, line) => {
         if (!store.find(doc.id)?.documentEditable) return;
         // The editor takes the replaced ranges as one change and reports the new text; the
-        // whole text is stored directly only where it cannot.
-        if (!editor()?.takeReplacement(replacement)) store.updateContent(doc.id, replacement.text);
+        // whole text is stored directly only where it cannot, with the file's line breaks.
+        if (!editor()?.takeReplacement(replacement)) {
+          const replaced = replacedFileText(store.find(doc.id)?.content ?? '', replacement);
+          // A text changed since the search (none should be) is left as it is.
+          if (replaced === null) return;
+          store.updateContent(doc.id, replaced);
+        }
         requestAnimationFrame(() => editor()?.scrollToLine(line));
       }}
       onClose={() => {

@@ -451,6 +451,7 @@ export const en: LocaleTable = {
   'documentSearch.replaceAll': 'Replace All',
   'documentSearch.caseSensitive': 'Match case',
   'documentSearch.count': '{n} results',
+  'documentSearch.count.one': '{n} result',
   'documentSearch.failed': 'Could not search this document',
   'documentSearch.hint': 'Type to search the current Markdown document',
   'documentSearch.readOnly': 'Replacement is unavailable in a read-only document',

@@ -25,7 +25,7 @@ const KEY_GROUPS: Record<string, string> = {
   dialog: 'confirmTitle, confirm, cancel, ok, close, linkTitle, linkText, linkUrl, imageTitle, imageAlt, imagePath, imagePathPlaceholder, browse',
   importConflict: 'title, body, overwrite, rename',
   globalSearch: 'placeholder, noScope, openFolder, noResults, searching, hint, filenameOnly, regex, invalidRegex',
-  documentSearch: 'placeholder, replacePlaceholder, toggleReplace, replace, replaceAll, caseSensitive, count, failed, hint, readOnly',
+  documentSearch: 'placeholder, replacePlaceholder, toggleReplace, replace, replaceAll, caseSensitive, count, count.one, failed, hint, readOnly',
   search: 'previousPage, nextPage',
   documentAccess: 'preview, edit',
   quickOpen: 'placeholder, noResults, current',
@@ -104,6 +104,8 @@ describe('translate', () => {
     ['en', 'status.lines', { n: 1 }, '1 line'],
     ['en', 'status.chars', { n: 1 }, '1 char'],
     ['en', 'status.readMin', { n: 1 }, '~1 min read'],
+    ['en', 'documentSearch.count', { n: 1 }, '1 result'],
+    ['en', 'documentSearch.count', { n: 3 }, '3 results'],
     ['zh', 'status.words', { n: 1 }, '1 字'],
   ] as const)('%s %s %o → %s', (language, key, params, expected) => {
     expect(translate(language, key, params)).toBe(expected);

@@ -439,6 +439,7 @@ export const zh = {
   'documentSearch.replaceAll': '全部替换',
   'documentSearch.caseSensitive': '区分大小写',
   'documentSearch.count': '{n} 个结果',
+  'documentSearch.count.one': '{n} 个结果',
   'documentSearch.failed': '无法搜索此文档',
   'documentSearch.hint': '输入内容以搜索当前 Markdown 文档',
   'documentSearch.readOnly': '只读文档无法替换',

@@ -16,6 +16,7 @@ import { loadavg } from 'node:os';
 import { join } from 'node:path';
 
 import { BINARY, startEditor, TestHome, type Editor } from '../../e2e/harness';
+import { installBlockWatch, type BlockWatch } from '../blockWatch';
 import { median } from '../median';
 import { generateDocument } from '../render/corpus';
 import { treePss } from '../startup/processTree';
@@ -77,27 +78,18 @@ function watchFrames(e: Editor): Promise<void> {
 }
 
 /** Jumps from top to bottom in JUMPS steps; answers the longest stretch no task could run. */
-function scrollInJumps(e: Editor): Promise<number> {
+async function scrollInJumps(e: Editor): Promise<number> {
+  await installBlockWatch(e);
   return e.browser.executeAsync((jumps: number, done: (longest: number) => void) => {
     const scroller = document.querySelector('.editor-panel:not([hidden]) .cm-scroller') as HTMLElement;
     scroller.scrollTop = 0;
-    let longest = 0;
-    let last = performance.now();
-    let watching = true;
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      const now = performance.now();
-      longest = Math.max(longest, now - last);
-      last = now;
-      if (watching) channel.port2.postMessage(null);
-    };
-    channel.port2.postMessage(null);
+    const watch = (window as unknown as { __blockWatch: BlockWatch }).__blockWatch;
+    watch.start();
     let jump = 0;
     // Each jump gets three frames to draw and measure before the next.
     const next = () => {
       if (jump === jumps) {
-        watching = false;
-        done(longest);
+        done(watch.stop());
         return;
       }
       jump++;

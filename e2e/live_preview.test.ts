@@ -338,6 +338,71 @@ describe('live preview', () => {
     expect(report).toEqual({ ran: null, bad: [], scripts: 0 });
   });
 
+  it('draws an inline formula at the size of the text around it, in headings of every level, quotes and lists', async () => {
+    const b = editor.browser;
+    const folder = mkdtempSync(join(tmpdir(), 'marlune-heading-math-'));
+    // Each line ends in " and " followed by one formula; the formula's font is KaTeX's, 1.21 times its surroundings.
+    const lines = [
+      '# Hello **world** and $x^2$',
+      '## Second *level* and $\\frac{a}{b}$',
+      '### Third `code` and $y_1$',
+      '#### Fourth ==mark== and $z^3$',
+      '##### Fifth ~~gone~~ and $w$',
+      '###### Sixth and $v$',
+      'Paragraph with **world** and $x^2$',
+      '> Quote with $x^2$ and $q$',
+      '- List item with $x^2$ and $l$',
+    ];
+    writeFileSync(join(folder, 'heading-math.md'), `${lines.join('\n\n')}\n`);
+    expect(editor.secondLaunch([join(folder, 'heading-math.md')]).status).toBe(0);
+    await b.waitUntil(
+      () => b.execute(() => document.querySelectorAll('.editor-panel:not([hidden]) .md-math-inline .katex').length >= 10),
+      { timeout: 20000, timeoutMsg: 'the formulas were not rendered' },
+    );
+    for (const theme of ['light', 'dark']) {
+      await b.execute((t: string) => document.documentElement.setAttribute('data-theme', t), theme);
+      const drawn = await b.executeAsync((done: (rows: { line: string; ratio: number; height: number; gap: number }[]) => void) => {
+        requestAnimationFrame(() => {
+          const rows = Array.from(document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')).flatMap((line) => {
+            const formulas = Array.from(line.querySelectorAll('.md-math-inline'));
+            const formula = formulas[formulas.length - 1];
+            if (!formula) return [];
+            // The text just before the formula: the last text node ahead of it in the line.
+            const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+            let before: Text | null = null;
+            while (walker.nextNode()) {
+              const node = walker.currentNode as Text;
+              if (formula.contains(node)) break;
+              if (node.data.trim()) before = node;
+            }
+            if (!before) return [];
+            const range = document.createRange();
+            range.selectNodeContents(before);
+            const text = range.getBoundingClientRect();
+            const katex = formula.querySelector('.katex')!;
+            const box = katex.getBoundingClientRect();
+            const size = (element: Element) => parseFloat(getComputedStyle(element).fontSize);
+            return [
+              {
+                line: (line.textContent ?? '').slice(0, 20),
+                ratio: Math.round((size(katex) / size(before.parentElement!)) * 100) / 100,
+                height: Math.round((box.height / text.height) * 100) / 100,
+                gap: Math.round(box.left - text.right),
+              },
+            ];
+          });
+          done(rows);
+        });
+      });
+      expect(drawn.length).toBe(lines.length);
+      // KaTeX draws at 1.21 times its surroundings, never shorter than the text beside it and
+      // never over the word before it.
+      expect(drawn.filter((row) => Math.abs(row.ratio - 1.21) > 0.02 || row.height < 0.8 || row.gap < 0)).toEqual([]);
+      await b.saveScreenshot(join(shots, `live-preview-heading-math-${theme}.png`));
+    }
+    await b.execute(() => document.documentElement.setAttribute('data-theme', 'light'));
+  });
+
   it('renders a details element apart over blocks as one, opens a linked note at the heading its fragment names, and says when a linked note is missing', async () => {
     const b = editor.browser;
     const folder = mkdtempSync(join(tmpdir(), 'marlune-links-'));

@@ -11,6 +11,7 @@ import { join } from 'node:path';
 
 import { type Editor, startEditor, TestHome } from '../../e2e/harness';
 import { packMatches, replaceAllMatches } from '../../ui/editor/findReplace/documentSearch';
+import { installBlockWatch } from '../blockWatch';
 import { generateDocument } from '../render/corpus';
 import { median } from '../median';
 
@@ -104,11 +105,10 @@ function timeReplaceAll(e: Editor, runs: number): Promise<ReplaceTimes> {
 }
 
 /**
- * Installs `__blockWatch` in the page: between start and stop, the longest stretch no task
- * could run. Also notes when the page last started a worker (`__workerStartedAt`): the dialog
- * starts one per search, once its pause is over.
+ * Notes when the page last started a worker (`__workerStartedAt`): the dialog starts one per
+ * search, once its pause is over.
  */
-function installBlockWatch(e: Editor): Promise<unknown> {
+function noteWorkerStarts(e: Editor): Promise<unknown> {
   return e.browser.execute(() => {
     const PageWorker = window.Worker;
     window.Worker = class extends PageWorker {
@@ -116,28 +116,6 @@ function installBlockWatch(e: Editor): Promise<unknown> {
         (window as any).__workerStartedAt = performance.now();
         super(...args);
       }
-    };
-    let longest = 0;
-    let last = 0;
-    let watching = false;
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      const now = performance.now();
-      longest = Math.max(longest, now - last);
-      last = now;
-      if (watching) channel.port2.postMessage(null);
-    };
-    (window as any).__blockWatch = {
-      start() {
-        longest = 0;
-        last = performance.now();
-        watching = true;
-        channel.port2.postMessage(null);
-      },
-      stop() {
-        watching = false;
-        return Math.max(longest, performance.now() - last);
-      },
     };
     return true;
   });
@@ -177,6 +155,7 @@ async function measure(text: string): Promise<{ searches: SearchTimes[]; replace
     await (await e.browser.$('.doc-access')).click();
     await e.browser.pause(2000);
     await installBlockWatch(e);
+    await noteWorkerStarts(e);
     await openDialog(e);
     const searches: SearchTimes[] = [];
     for (let i = 0; i < RUNS; i++) {

@@ -7,14 +7,17 @@ import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import type { Extension } from '@codemirror/state';
 import { tags } from '@lezer/highlight';
 
+/** The class of a heading's text at `level` (1 to 6), which the style sheets size. */
+export function headingClass(level: number): string {
+  return `cm-md-h${level}`;
+}
+
 /** The editor's highlight style. */
 export const markdownHighlightStyle = HighlightStyle.define([
-  { tag: tags.heading1, class: 'cm-md-h1' },
-  { tag: tags.heading2, class: 'cm-md-h2' },
-  { tag: tags.heading3, class: 'cm-md-h3' },
-  { tag: tags.heading4, class: 'cm-md-h4' },
-  { tag: tags.heading5, class: 'cm-md-h5' },
-  { tag: tags.heading6, class: 'cm-md-h6' },
+  ...[tags.heading1, tags.heading2, tags.heading3, tags.heading4, tags.heading5, tags.heading6].map((tag, i) => ({
+    tag,
+    class: headingClass(i + 1),
+  })),
   { tag: tags.strong, fontWeight: '600' },
   { tag: tags.emphasis, fontStyle: 'italic' },
   { tag: tags.strikethrough, textDecoration: 'line-through' },

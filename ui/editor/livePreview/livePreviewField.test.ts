@@ -94,6 +94,20 @@ describe('line classes and marks', () => {
   });
 });
 
+describe('inline widgets in headings', () => {
+  // The highlighter's heading classes do not wrap the preview's widgets; each widget gets its own.
+  test.each([
+    ['### A $x$ &amp; [^n]\n\n[^n]: note\n|', ['cm-md-h3:$x$', 'cm-md-h3:&amp;', 'cm-md-h3:[^n]']],
+    ['# A **$x$**\n|', ['cm-md-h1:$x$']],
+    ['Para $x$\n|', []],
+    ['> # Q $x$\n|', ['cm-md-h1:$x$']],
+    // revealed with the widget, so the source is not sized again inside the heading's own class
+    ['# A $x|$', []],
+  ])('%j gives its widgets the classes %j', (doc, expected) => {
+    expect(marks(previewState(doc)).filter((mark) => /^cm-md-h\d:/.test(mark))).toEqual(expected);
+  });
+});
+
 describe('rebuilding', () => {
   test('a refresh rebuilds with the same result', () => {
     const state = previewState('a **b** $x$ [^n]\n\n[^n]: note\n|');

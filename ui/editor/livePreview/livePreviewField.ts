@@ -244,17 +244,35 @@ class Sets {
  * (the tree reached its end).
  */
 function fillWindow(state: EditorState, sets: Sets, window: Span, tables: Tables, widgets: PreviewWidgets, budget?: number): boolean {
-  const tree = treeFor(state, window.to, budget);
+  return fillSpans(state, sets, [window], tables, widgets, treeFor(state, window.to, budget));
+}
+
+/**
+ * Builds every unit of `spans` (sorted, disjoint) that is not built, from `tree`; returns
+ * whether the tree reached the end of each span.
+ */
+function fillSpans(state: EditorState, sets: Sets, spans: readonly Span[], tables: Tables, widgets: PreviewWidgets, tree: Tree): boolean {
   const frontMatterEnd = tables.frontMatter?.to ?? 0;
-  const units = unitsBetween(state.doc, tree, window.from, window.to, frontMatterEnd);
   const context = previewTables(state, tables);
-  const missing = units.filter((unit) => !sets.hasUnit(unit));
-  if (missing.length > 0) {
-    sets.drop(missing);
-    sets.add(missing.map((unit) => ({ unit, ...decorateUnit(state.doc, unit, context, widgets) })));
+  let complete = true;
+  for (const span of spans) {
+    const units = unitsBetween(state.doc, tree, span.from, span.to, frontMatterEnd);
+    const missing = units.filter((unit) => !sets.hasUnit(unit));
+    if (missing.length > 0) {
+      sets.drop(missing);
+      sets.add(missing.map((unit) => ({ unit, ...decorateUnit(state.doc, unit, context, widgets) })));
+    }
+    const last = units[units.length - 1];
+    complete &&= !!last && last.to >= span.to;
   }
-  const last = units[units.length - 1];
-  return !!last && last.to >= window.to;
+  return complete;
+}
+
+/** The parts of `spans` inside `window`, merged and sorted. */
+function clipSpans(spans: Span[], window: Span): Span[] {
+  return mergeSpans(spans)
+    .map((span) => ({ from: Math.max(span.from, window.from), to: Math.min(span.to, window.to) }))
+    .filter((span) => span.from <= span.to);
 }
 
 function finish(state: EditorState, sets: Sets, window: Span, complete: boolean, tables: Tables): LivePreviewValue {
@@ -411,7 +429,10 @@ function applyEdit(tr: Transaction, value: LivePreviewValue, widgets: PreviewWid
     dropped.push({ from: next.from, to: next.to });
   }
   sets.drop(dropped);
-  const complete = fillWindow(state, sets, window, tables, widgets);
+  // A complete window lacks only what was dropped: rebuild that, not a walk over the window.
+  const complete = value.complete
+    ? fillSpans(state, sets, clipSpans(dropped, window), tables, widgets, tree)
+    : fillSpans(state, sets, [window], tables, widgets, tree);
   return finish(state, sets, window, complete, tables);
 }
 

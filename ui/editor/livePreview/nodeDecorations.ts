@@ -5,6 +5,7 @@
  */
 import type { SyntaxNode, TreeCursor } from '@lezer/common';
 
+import { headingClass } from '../highlightStyle';
 import { listItemLines } from './listLines';
 import type { Reveal } from './revealRule';
 import { TASK_PATTERN } from './textScans';
@@ -31,6 +32,7 @@ function nextIsSpace(builder: UnitBuilder, pos: number): boolean {
 function decorateHeading(builder: UnitBuilder, node: SyntaxNode, level: number): void {
   const whole: Reveal = { from: node.from, to: node.to };
   builder.lineClass(node.from, `md-heading md-heading-${level}`);
+  builder.heading(node.from, node.to, headingClass(level));
   for (const mark of node.getChildren('HeaderMark')) {
     builder.mark(mark.from, mark.to, 'cm-md-heading-mark', 'never');
     if (mark.from === node.from) builder.hide(mark.from, mark.to + (nextIsSpace(builder, mark.to) ? 1 : 0), whole);

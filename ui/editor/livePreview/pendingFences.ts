@@ -4,11 +4,12 @@
  * does not turn into code; Enter closes the fence (see `previewKeys`), and completions offer the
  * languages of the code block menu.
  */
-import { autocompletion, type CompletionContext, type CompletionResult } from '@codemirror/autocomplete';
+import { autocompletion, completionStatus, startCompletion, type CompletionContext, type CompletionResult } from '@codemirror/autocomplete';
 import { invertedEffects } from '@codemirror/commands';
 import { markdownLanguage } from '@codemirror/lang-markdown';
 import { language, syntaxTree } from '@codemirror/language';
 import { StateEffect, StateField, type EditorState, type Extension, type Text, type Transaction } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
 import { TreeFragment, type Input, type Tree } from '@lezer/common';
 
 import { CODE_BLOCK_LANGUAGES } from './codeBlockLanguages';
@@ -156,15 +157,36 @@ export function fenceLanguageCompletions(context: CompletionContext): Completion
   };
 }
 
+/** Whether typing left the cursor on a pending fence line with no completion open. */
+function typedOnPendingFence(state: EditorState, typed: boolean): boolean {
+  if (!typed || completionStatus(state) !== null) return false;
+  const pending = state.field(pendingFenceField, false) ?? [];
+  return pending.length > 0 && pending.includes(state.doc.lineAt(state.selection.main.head).from);
+}
+
+/**
+ * Opens the language completions when typing on a pending fence line. Completion on every
+ * typed character would run a query and a transaction of its own for each key in the whole
+ * document, for a list that only ever shows on a fence line.
+ */
+const completeOnFenceLines = EditorView.updateListener.of((update) => {
+  const typed = update.transactions.some((tr) => tr.isUserEvent('input.type'));
+  if (!typedOnPendingFence(update.state, typed)) return;
+  // Not from inside the update: the completion starts with a transaction of its own.
+  queueMicrotask(() => {
+    if (typedOnPendingFence(update.view.state, true)) startCompletion(update.view);
+  });
+});
+
 /** The pending-fence extension: the field, its undo recording and the completion. */
 export function pendingFences(): Extension {
   return [
     pendingFenceField,
     pendingUndo,
+    completeOnFenceLines,
     autocompletion({
       override: [fenceLanguageCompletions],
-      activateOnTyping: true,
-      activateOnTypingDelay: 0,
+      activateOnTyping: false,
       interactionDelay: 0,
       defaultKeymap: false,
       icons: false,

@@ -66,9 +66,28 @@ export class UnitBuilder implements UnitDecorations {
     if (to > from) this.statics.push(markRange(from, to, className, reveal, attributes));
   }
 
+  /** Headings of this unit with the class of their text. */
+  private readonly headings: (Span & { className: string })[] = [];
+
+  /**
+   * Records a heading whose text has `className` (the highlight style's, which sizes it).
+   * The highlighter's marks take precedence over the preview's, so they do not wrap the
+   * preview's inline widgets: a widget in a heading gets the class from a mark of its own.
+   */
+  heading(from: number, to: number, className: string): void {
+    this.headings.push({ from, to, className });
+  }
+
   /** Replaces `from`…`to` by an inline widget. */
   inlineWidget(from: number, to: number, widget: WidgetType, reveal: Reveal): void {
-    this.statics.push(Decoration.replace({ widget, ...revealSpec(from, reveal) }).range(from, to));
+    const spec = revealSpec(from, reveal);
+    this.statics.push(Decoration.replace({ widget, ...spec }).range(from, to));
+    const heading = this.headings.find((h) => h.from <= from && to <= h.to);
+    // Inclusive at both ends, so the mark opens before the widget and wraps it; shown and
+    // revealed with it, so the source text under the cursor is not sized twice.
+    if (heading) {
+      this.statics.push(Decoration.mark({ class: heading.className, inclusive: true, ...spec }).range(from, to));
+    }
   }
 
   /** Makes `from`…`to` (whole lines) a preview block shown by `widget`. */

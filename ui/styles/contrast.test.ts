@@ -72,6 +72,8 @@ function declared([sheet, selector, property]: Ref): string {
 function colourOf(ref: Ref, vars: ReadonlyMap<string, string>, inherited?: Rgba): Rgba {
   let value = declared(ref);
   if (value === 'none') value = 'transparent';
+  // A colour kept as bare channels ("122 167 230") for gradients to add their alpha to.
+  if (ref[2].startsWith('--')) value = `rgb(${value.trim().split(/\s+/).join(', ')})`;
   if (ref[2] === 'outline') value = value.replace(/^\S+\s+(?:solid|dashed|dotted)\s+/, '');
   return evaluateColour(value, vars, inherited);
 }
@@ -94,7 +96,8 @@ const statusbarBg: Ref = ['frame', '.statusbar', 'background'];
 const modal: Ref = ['frame', '.modal', 'color'];
 const modalBg: Ref = ['frame', '.modal', 'background'];
 const toast: Ref = ['frame', '.toast', 'color'];
-const orb: Layer = { colour: ['frame', '.welcome__orb--one', 'background'], opacity: ['frame', '.welcome__orb', 'opacity'] };
+// The glow at its strongest: its colour whole (the gradient's centre is a little fainter).
+const orb: Layer = { colour: ['frame', '.welcome__orb--one', '--orb'], opacity: ['frame', '.welcome__orb', 'opacity'] };
 const tabbarBg: Ref = ['documents', '.doc-tabbar', 'background'];
 const activeTabBg: Ref = ['documents', '.doc-tab--active', 'background'];
 const editorBg: Ref = ['editor', '.editor-host', 'background'];

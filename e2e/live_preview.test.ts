@@ -190,6 +190,27 @@ describe('live preview', () => {
     await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-math-block .katex-display')), { timeout: 15000 });
   });
 
+  it('typesets inline math in table cells, and shows its source while the cell is edited', async () => {
+    const b = editor.browser;
+    await b.execute(() => {
+      const view = (window as any).__marluneTest.activeEditorView();
+      const end = view.state.doc.length;
+      view.dispatch({ changes: { from: end, insert: '\n\n| Formula | Note |\n| --- | --- |\n| $x^2$ | **bold** |\n\nAfter the table.\n' } });
+    });
+    await scrollToLine('After the table.');
+    await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-table-widget .md-table-math .katex')), {
+      timeout: 15000,
+      timeoutMsg: 'no formula typeset in the table',
+    });
+    await (await (await b.$('.md-table-widget td .md-table-math')).parentElement()).click();
+    await b.waitUntil(async () => (await (await b.$('.md-table-widget td[data-editing]')).getText()) === '$x^2$', {
+      timeout: 5000,
+      timeoutMsg: 'the edited cell does not show its source',
+    });
+    await b.keys(['Escape']);
+    await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-table-widget .md-table-math .katex')), { timeout: 5000 });
+  });
+
   it('turns a typed fence with a language and Enter into an empty code block with the caret inside', async () => {
     const b = editor.browser;
     await cursorToEnd();

@@ -2,6 +2,7 @@
  * A table cell's Markdown shown in the table block: rendered for display, turned into the plain
  * text a focused cell edits (and back), and the per-cell alignment marker.
  */
+import { scanMath } from '../livePreview/textScans';
 import type { TableAlign } from './tableModel';
 
 const ALIGN_MARKER = /^<!--marlune-align:(left|center|right)-->\s*/;
@@ -58,10 +59,28 @@ function renderText(part: string): string {
     .replace(/==([^=]+)==/g, '<mark>$1</mark>');
 }
 
+/** The class of a cell's inline formula; `renderCellMath` typesets it from its `data-tex`. */
+export const CELL_MATH_CLASS = 'md-table-math';
+
+/** `part` with its inline formulas as placeholders showing their source and the rest rendered. */
+function renderTextAndMath(part: string): string {
+  if (!part.includes('$')) return renderText(part);
+  let html = '';
+  let at = 0;
+  for (const math of scanMath(part)) {
+    if (math.block) continue;
+    html += renderText(part.slice(at, math.from));
+    const source = part.slice(math.from, math.to);
+    html += `<span class="${CELL_MATH_CLASS}" data-tex="${escapeHtml(math.tex)}">${escapeHtml(source)}</span>`;
+    at = math.to;
+  }
+  return html + renderText(part.slice(at));
+}
+
 /** The HTML a cell shows when it does not have focus; everything but the few formats is escaped. */
 export function renderCell(markdown: string): string {
   return withoutMarker(markdown)
     .split(CODE_SPAN)
-    .map((part, i) => (i % 2 === 1 ? `<code>${escapeHtml(part.slice(1, -1))}</code>` : renderText(part)))
+    .map((part, i) => (i % 2 === 1 ? `<code>${escapeHtml(part.slice(1, -1))}</code>` : renderTextAndMath(part)))
     .join('');
 }

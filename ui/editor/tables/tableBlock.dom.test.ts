@@ -4,6 +4,7 @@ import { afterEach, describe, expect, test } from 'vitest';
 import { EditorState, StateField } from '@codemirror/state';
 import { Decoration, EditorView, type DecorationSet } from '@codemirror/view';
 
+import { loadKatex } from '../livePreview/mathRender';
 import { selectedCellsText } from './cellSelection';
 import { focusCell, runToolbarAction, TableBlockWidget } from './tableBlock';
 import type { ToolbarAction } from './tableToolbar';
@@ -68,6 +69,22 @@ describe('editing table cells in the preview', () => {
     expect(cell(block, 0, 0).textContent).toBe('a\n**b**');
     cell(block, 0, 1).focus();
     expect(cell(block, 0, 0).innerHTML).toBe('a<br><strong>b</strong>');
+  });
+
+  test('inline formulas in cells are typeset; code spans and prices are not, and copying gives the source', async () => {
+    await loadKatex();
+    const { block } = await tableBlock('| $x^2$ **b** | `$c$` | costs $5 and $6 |\n| --- | --- | --- |');
+    const [math, code, prices] = [0, 1, 2].map((col) => cell(block, 0, col));
+    expect(math.querySelector('.md-table-math .katex')).not.toBeNull();
+    expect(math.querySelector('strong')?.textContent).toBe('b');
+    expect(code.querySelector('.katex')).toBeNull();
+    expect(code.querySelector('code')?.textContent).toBe('$c$');
+    expect(prices.querySelector('.katex')).toBeNull();
+    expect(prices.textContent).toBe('costs $5 and $6');
+    math.classList.add('md-table-cell-selected');
+    expect(selectedCellsText(block)).toBe('$x^2$ b');
+    focusCell(block, { row: 0, col: 0 }, true);
+    expect(math.textContent).toBe('$x^2$ **b**');
   });
 
   test.each<[string, string, ToolbarAction, [number, number] | null, string]>([

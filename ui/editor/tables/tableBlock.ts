@@ -9,11 +9,12 @@ import type { EditorView } from '@codemirror/view';
 
 import type { Translate } from '../livePreview/unitBuilder';
 import { leaveBlock, type ExitSide } from '../livePreview/blockExit';
+import { renderFormula } from '../livePreview/mathRender';
 import { PreviewBlockWidget } from '../livePreview/previewBlockWidget';
 import { insertAtCaret } from '../livePreview/sourceBlock';
 import { placeCaret, readSource } from '../livePreview/sourceText';
 import { widgetRange } from '../livePreview/widgetPosition';
-import { cellAlign, editableText, renderCell, withAlign, withoutMarker } from './cellRender';
+import { CELL_MATH_CLASS, cellAlign, editableText, renderCell, withAlign, withoutMarker } from './cellRender';
 import { selectedCellsText } from './cellSelection';
 import { confirmTableDeletion } from './tableServices';
 import { applyTableOperation, columnCount, formatTable, parseTable, type OperationResult, type TableAlign, type TableCell, type TableModel, type TableOperation } from './tableModel';
@@ -75,7 +76,7 @@ export class TableBlockWidget extends PreviewBlockWidget {
         if (this.filePath) cell.setAttribute('data-document-path', this.filePath);
         cell.spellcheck = false;
         setEditable(cell, !view.state.readOnly);
-        showCell(cell, markdown, model.aligns[col] ?? 'left');
+        showCell(view, cell, markdown, model.aligns[col] ?? 'left');
         tr.appendChild(cell);
       });
       return tr;
@@ -103,7 +104,7 @@ export class TableBlockWidget extends PreviewBlockWidget {
         const td = cell as HTMLElement;
         setEditable(td, !view.state.readOnly);
         if (td.ownerDocument.activeElement === td) applyAlign(td, model.aligns[col] ?? 'left');
-        else showCell(td, rows[r][col], model.aligns[col] ?? 'left');
+        else showCell(view, td, rows[r][col], model.aligns[col] ?? 'left');
       }),
     );
     translateToolbar(element, this.t);
@@ -132,13 +133,16 @@ function applyAlign(cell: HTMLElement, columnAlign: TableAlign): void {
 }
 
 /** Shows a cell's Markdown rendered, keeping the Markdown (without marker) and its own alignment. */
-function showCell(cell: HTMLElement, markdown: string, columnAlign: TableAlign): void {
+function showCell(view: EditorView, cell: HTMLElement, markdown: string, columnAlign: TableAlign): void {
   cell.setAttribute('data-raw', withoutMarker(markdown));
   const own = cellAlign(markdown);
   if (own) cell.setAttribute('data-cell-align', own);
   else cell.removeAttribute('data-cell-align');
   applyAlign(cell, columnAlign);
   cell.innerHTML = renderCell(markdown);
+  for (const math of cell.querySelectorAll<HTMLElement>(`.${CELL_MATH_CLASS}`)) {
+    renderFormula(math, math.getAttribute('data-tex') ?? '', false, () => view.requestMeasure());
+  }
 }
 
 /** Switches a focused cell to its Markdown, ending with the caret line. */
@@ -387,7 +391,7 @@ function bindCellEvents(view: EditorView, block: HTMLElement, openLink: OpenLink
       writeNow(view, block);
       const model = parseTable(formatTable(readModel(block)));
       const { row, col } = positionOf(cell);
-      showCell(cell, ([model.header, ...model.rows][row] ?? [])[col] ?? '', columnAlignOf(block, col));
+      showCell(view, cell, ([model.header, ...model.rows][row] ?? [])[col] ?? '', columnAlignOf(block, col));
     }
     requestAnimationFrame(() => {
       if (block.contains(block.ownerDocument.activeElement)) return;
@@ -468,7 +472,7 @@ function bindCellEvents(view: EditorView, block: HTMLElement, openLink: OpenLink
           each.textContent = '';
           each.removeAttribute('data-editing');
           showRaw(each);
-        } else showCell(each, '', columnAlignOf(block, positionOf(each).col));
+        } else showCell(view, each, '', columnAlignOf(block, positionOf(each).col));
       }
       clearSelection(block);
       writeNow(view, block);

@@ -104,6 +104,7 @@ export class EditorController implements EditorHandle {
         images: () => this.imageKeeper(),
         openMarkdown: () => this.props.onOpenMarkdown,
         readClipboardImage: () => this.services.readClipboardImage,
+        readClipboardHtml: () => this.services.readClipboardHtml,
       },
       clipboard: {
         readText: () => (this.services.readClipboardText ?? (() => navigator.clipboard.readText()))(),

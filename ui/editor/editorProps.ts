@@ -60,6 +60,11 @@ export interface EditorServices {
   pendingImages?: PendingImageStore;
   /** The desktop clipboard's image as PNG bytes, or null. Default: none, screenshots do not paste. */
   readClipboardImage?: () => Promise<Uint8Array | null>;
+  /**
+   * The desktop clipboard's HTML exactly as its owner offers it, with its plain text. Default:
+   * none, a large rich-text paste reads its HTML from the paste event.
+   */
+  readClipboardHtml?: () => Promise<{ html: string | null; text: string | null }>;
   /** Shows an informational notice. Default: none. */
   showMessage?: (text: string) => void;
   /** Asks for a link's text and URL (the `link` command, not offered when missing at mount). */

@@ -35,6 +35,7 @@ export const SHELL_SERVICES = {
   clipboardWriteImage: 'clipboard_write_image',
   clipboardReadImage: 'clipboard_read_image',
   clipboardWriteHtml: 'clipboard_write_html',
+  clipboardReadHtml: 'clipboard_read_html',
   openerOpen: 'opener_open',
   openerReveal: 'opener_reveal',
   autostartIsEnabled: 'autostart_is_enabled',
@@ -224,6 +225,11 @@ export function onFileDrag(handler: (event: FileDragEvent) => void): () => void 
 
 // ---- Clipboard ----
 
+export interface ClipboardMarkup {
+  html: string | null;
+  text: string | null;
+}
+
 export async function writeClipboardText(text: string): Promise<void> {
   await shell(SHELL_SERVICES.clipboardWriteText, { text });
 }
@@ -238,6 +244,12 @@ export async function readClipboardImage(): Promise<Uint8Array | null> {
 /** Puts HTML on the clipboard as one item with `text` as its plain-text form. */
 export async function writeClipboardHtml(html: string, text: string): Promise<void> {
   await shell(SHELL_SERVICES.clipboardWriteHtml, { html, text });
+}
+
+/** The clipboard's HTML as its owner offers it, and its plain text; each null when it holds none. */
+export async function readClipboardHtml(): Promise<ClipboardMarkup> {
+  const read = await shell<ClipboardMarkup | null>(SHELL_SERVICES.clipboardReadHtml);
+  return { html: read?.html ?? null, text: read?.text ?? null };
 }
 
 /** The clipboard's text, or the empty string when it holds none. */

@@ -6,6 +6,7 @@
 
 #include "platform/rgba_image.h"
 #include "shell/services/service_args.h"
+#include "text/clipboard_markup.h"
 
 namespace marlune {
 namespace {
@@ -54,6 +55,37 @@ void image_received_cb(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
 // the web view's paste event carries no image from the desktop clipboard).
 void read_image(const Json&, const std::string&, Reply reply) {
   gtk_clipboard_request_image(clipboard(), image_received_cb, new Reply(std::move(reply)));
+}
+
+// What a markup request has received so far; it asks for the plain text second.
+struct MarkupRead {
+  Reply reply;
+  Json html;
+};
+
+void markup_text_received_cb(GtkClipboard*, const gchar* text, gpointer data) {
+  std::unique_ptr<MarkupRead> read(static_cast<MarkupRead*>(data));
+  read->reply(Json{{"html", std::move(read->html)}, {"text", text ? Json(text) : Json(nullptr)}});
+}
+
+void markup_received_cb(GtkClipboard* board, GtkSelectionData* selection, gpointer data) {
+  auto* read = static_cast<MarkupRead*>(data);
+  const gint length = selection ? gtk_selection_data_get_length(selection) : -1;
+  if (length >= 0) {
+    const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(selection));
+    auto markup = clipboard_markup_text(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(length)));
+    if (markup) read->html = Json(std::move(*markup));
+  }
+  gtk_clipboard_request_text(board, markup_text_received_cb, read);
+}
+
+// The clipboard's "text/html" exactly as its owner offers it, with its plain text:
+// { html, text }, each null when the clipboard has none (or markup in no known encoding).
+// The web view's own paste data hands markup over only after re-rendering it with every
+// style written out, seconds for a large web page, during which the page is frozen.
+void read_html(const Json&, const std::string&, Reply reply) {
+  auto* read = new MarkupRead{std::move(reply), Json(nullptr)};
+  gtk_clipboard_request_contents(clipboard(), gdk_atom_intern_static_string("text/html"), markup_received_cb, read);
 }
 
 // width, height, and the pixels as Base64 RGBA, four bytes a pixel, rows top to bottom.
@@ -125,6 +157,7 @@ void register_clipboard_services(CommandBridge& bridge) {
   bridge.add_shell_service("clipboard_write_image", write_image);
   bridge.add_shell_service("clipboard_read_image", read_image);
   bridge.add_shell_service("clipboard_write_html", write_html);
+  bridge.add_shell_service("clipboard_read_html", read_html);
 }
 
 }  // namespace marlune

@@ -22,9 +22,29 @@ export interface PasteDropConfig {
   readClipboardImage(): (() => Promise<Uint8Array | null>) | undefined;
   /** Opens a dropped Markdown file (its text and the path when the web view gives one). */
   openMarkdown(): ((text: string, path: string | null) => void) | undefined;
+  /**
+   * The desktop clipboard's HTML as its owner offers it, with its plain text (undefined: a
+   * paste reads its HTML from the event).
+   */
+  readClipboardHtml(): (() => Promise<DesktopMarkup>) | undefined;
   /** Converts large pasted HTML away from the page (default: in a worker). */
   convertLargeHtml?: BackgroundHtmlConversion;
 }
+
+/** The clipboard's HTML and plain text as the desktop holds them; null where it has none. */
+export interface DesktopMarkup {
+  html: string | null;
+  text: string | null;
+}
+
+/**
+ * A rich-text paste with more plain text than this reads its HTML from the desktop, not from
+ * the paste event: the web view hands event HTML over only after laying it out and writing
+ * every computed style into it, which freezes the page for seconds with a large web page.
+ */
+export const DESKTOP_MARKUP_TEXT_LIMIT = 8 * 1024;
+
+const sameLines = (a: string, b: string) => a.replace(/\r\n?/g, '\n') === b.replace(/\r\n?/g, '\n');
 
 /** How long Ctrl/Cmd+Shift+V marks the next paste as plain. */
 const PLAIN_PASTE_WINDOW_MS = 500;
@@ -82,8 +102,12 @@ export function pasteAndDrop(config: PasteDropConfig): Extension {
     const data = event.clipboardData;
     if (!data) return false;
     if (data.types.length === 0) return pasteDesktopImage(event, view);
-    const html = data.getData('text/html').trim();
     const plain = data.getData('text/plain');
+    const readDesktop = config.readClipboardHtml();
+    if (readDesktop && plain.length > DESKTOP_MARKUP_TEXT_LIMIT && data.types.includes('text/html')) {
+      return pasteDesktopHtml(event, view, readDesktop, plain);
+    }
+    const html = data.getData('text/html').trim();
     const imagePaste = hasImageFile(data) && plain.trim() === '';
     if (html !== '' && !imagePaste) {
       if (html.length > IN_PAGE_HTML_LIMIT) return pasteLargeHtml(event, view, html, plain, plain || data.getData('text/uri-list'));
@@ -109,7 +133,13 @@ export function pasteAndDrop(config: PasteDropConfig): Extension {
    */
   function pasteLargeHtml(event: ClipboardEvent, view: EditorView, html: string, plain: string, fallback: string): boolean {
     event.preventDefault();
-    void (config.convertLargeHtml ?? convertInWorker)(html)
+    insertConverted(view, html, plain, fallback);
+    return true;
+  }
+
+  function insertConverted(view: EditorView, html: string, plain: string, fallback: string): void {
+    const convert = html.length > IN_PAGE_HTML_LIMIT ? (config.convertLargeHtml ?? convertInWorker) : async (small: string) => htmlToMarkdown(small);
+    void convert(html)
       .then(
         (markdown) => pastedMarkdown(markdown, plain),
         () => null,
@@ -119,6 +149,26 @@ export function pasteAndDrop(config: PasteDropConfig): Extension {
         if (markdown !== null) replaceSelection(view, markdown);
         else pastePlainText(view, fallback);
       });
+  }
+
+  /**
+   * Takes a rich-text paste over and converts the HTML the desktop clipboard holds, when its
+   * plain text is the event's: a paste of another selection (a middle click pastes the
+   * primary one) or a clipboard that changed meanwhile pastes the event's plain text.
+   */
+  function pasteDesktopHtml(event: ClipboardEvent, view: EditorView, read: () => Promise<DesktopMarkup>, plain: string): boolean {
+    event.preventDefault();
+    void read().then(
+      ({ html, text }) => {
+        if (!view.dom.isConnected) return;
+        const markup = html?.trim() ?? '';
+        if (markup !== '' && text !== null && sameLines(text, plain)) insertConverted(view, markup, plain, plain);
+        else pastePlainText(view, plain);
+      },
+      () => {
+        if (view.dom.isConnected) pastePlainText(view, plain);
+      },
+    );
     return true;
   }
 

@@ -12,7 +12,7 @@ import type { DocumentActions } from './documentActions';
 import type { DocumentStore } from './documentStore';
 import { useDocumentState } from './useDocumentState';
 import { contextMenus } from '../menus/ContextMenu';
-import { localFileUrl, openWithDefaultHandler, readClipboardImage, readClipboardText, writeClipboardHtml, writeClipboardText } from '../platformServices';
+import { localFileUrl, openWithDefaultHandler, readClipboardHtml, readClipboardImage, readClipboardText, writeClipboardHtml, writeClipboardText } from '../platformServices';
 import { pendingImages } from '../assets';
 import { toasts } from '../frame/toastService';
 import { dialogs } from '../frame/dialogService';
@@ -65,6 +65,7 @@ function editorServices(
     pendingImages,
     readClipboardText,
     readClipboardImage,
+    readClipboardHtml,
     writeClipboardText,
     showMessage: (text: string) => toasts.show(text, 'info'),
     pickLink: (text: string) => dialogs.pickLink(text),

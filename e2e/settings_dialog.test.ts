@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { type FakePortal, ensureWindowManager, focusMainWindow, pressKeys, startFakePortal, typeKeys, stopWindowManager } from './desktop';
+import { focusedFieldWrites, recordFocusedFieldWrites } from './focusedFieldWrites';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -97,9 +98,12 @@ describe('settings dialog', () => {
     // The search takes the focus once the dialog has been drawn.
     await waitFor('the search to take the focus', async () => (await look()).searchFocused);
     expect(await look()).toMatchObject({ categories: ['general', 'workspace', 'editor', 'shortcuts', 'appearance', 'document', 'ai', 'about'], page: 'general', searchFocused: true });
+    await recordFocusedFieldWrites(editor);
     typeKeys('theme');
     await waitFor('the search', async () => (await look()).categories.join() === 'appearance');
     expect((await look()).page).toBe('appearance');
+    // Typed keys stay the field's own edits (a script write would repaint the whole window).
+    expect(await focusedFieldWrites(editor)).toEqual([]);
   });
 
   it('re-styles the document at once when the Markdown and colour themes change, and stores them', async () => {

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { ensureWindowManager, focusMainWindow, pressKeys, typeKeys, stopWindowManager } from './desktop';
+import { focusedFieldWrites, recordFocusedFieldWrites } from './focusedFieldWrites';
 import { type Editor, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -65,6 +66,7 @@ describe('quick open and workspace search', () => {
   async function openQuickOpen(query: string): Promise<void> {
     pressKeys('ctrl+p');
     await waitFor('quick open', async () => (await run(() => document.activeElement?.closest('.quick-open') !== null)) === true);
+    await recordFocusedFieldWrites(ui);
     typeKeys(query);
   }
 
@@ -103,6 +105,8 @@ describe('quick open and workspace search', () => {
     await setSetting('pindrel.workspaceFolders', JSON.stringify([workspace]));
     await openQuickOpen('read');
     await waitFor('three ranked rows', async () => (await texts('.quick-open__name')).length === 3);
+    // Typed keys stay the field's own edits (a script write would repaint the whole window).
+    expect(await focusedFieldWrites(ui)).toEqual([]);
     expect(await texts('.quick-open__name')).toEqual(['readme.md', 'thread.md', 'x.md']);
     expect(await texts('.quick-open .search-dialog__folder')).toEqual([workspace, workspace, join(workspace, 'notes/read')]);
     await shot('quick-open-en');

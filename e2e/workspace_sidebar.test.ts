@@ -10,6 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { extractHeadings } from '../ui/shell/outline/headings';
 import { type FakePortal, startFakePortal } from './desktop';
+import { focusedFieldWrites, recordFocusedFieldWrites } from './focusedFieldWrites';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
 
@@ -287,11 +288,14 @@ describe('files', () => {
 
   it('filters the tree as the user types, marking what matched', async () => {
     await (await editor.browser.$('.tree-filter')).click();
+    await recordFocusedFieldWrites(editor);
     await editor.browser.keys([...'P.MD']);
     const filtered = '0:ws,1:Alpha,2:Beta,3:deep.md,0:more';
     await waitFor('the filtered tree', async () => (await treeRows()).join() === filtered).catch(() => undefined);
     await saveShot(editor, 'sidebar-filter');
     expect((await treeRows()).join()).toBe(filtered);
+    // The filter keeps what was typed as typed: a script write would repaint the whole window.
+    expect(await focusedFieldWrites(editor)).toEqual([]);
     expect(await editor.browser.execute(() => [...document.querySelectorAll('.tree-filter-highlight')].map((m) => m.textContent))).toEqual(['p.md']);
     await editor.browser.keys(['Control', 'a']);
     await editor.browser.keys(['Backspace']);

@@ -31,6 +31,8 @@ echo "== workspace tree: open, expand and filter 5,000 notes"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/workspace/tree_bench.ts
 echo "== the settings dialog: opening and searching"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/render/settings_dialog_bench.ts
+echo "== a text field in a plain web view: typed, and set by script with and without the focus"
+bash scripts/with-session.sh /usr/bin/python3 bench/render/focused_field_floor.py
 echo "== find and replace in a large document"
 MARLUNE_BINARY="$build/marlune" bash scripts/with-session.sh npx vite-node bench/editor/find_bench.ts
 echo "== a formatting command and a find match shown, 10 MB against 10 KB"

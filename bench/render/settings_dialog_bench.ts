@@ -4,6 +4,11 @@
  * input to the end of the next frame. Each also as its own work (render, style and layout,
  * forced at once), which a loaded machine's frame pacing does not hide. Against a bare frame
  * (no change at all) measured in the same run.
+ *
+ * A keystroke runs the editing command a key press runs (insert the character; clearing is
+ * select all and delete). Beside it, the same queries set by script (`value =`): WebKit
+ * repaints the whole window when a script replaces the text of the focused field, which a
+ * user's typing never does, so that line is the cost of a script-set value, not of typing.
  */
 import { startEditor, TestHome } from '../../e2e/harness';
 import { median } from '../median';
@@ -27,7 +32,14 @@ function timeChange(action: string, arg = ''): Promise<Timing> {
       const start = performance.now();
       if (what === 'open') {
         window.dispatchEvent(new KeyboardEvent('keydown', { key: ',', code: 'Comma', ctrlKey: true, bubbles: true, cancelable: true }));
-      } else if (what === 'type') {
+      } else if (what === 'key') {
+        const box = document.querySelector<HTMLInputElement>('.settings-dialog__search')!;
+        if (document.activeElement !== box) throw new Error('the search box does not have the focus');
+        if (text === '') {
+          box.select();
+          document.execCommand('delete');
+        } else document.execCommand('insertText', false, text);
+      } else if (what === 'set') {
         const box = document.querySelector<HTMLInputElement>('.settings-dialog__search')!;
         box.value = text;
         box.dispatchEvent(new Event('input', { bubbles: true }));
@@ -53,6 +65,7 @@ try {
   const bare: Timing[] = [];
   const opening: Timing[] = [];
   const keystroke: Timing[] = [];
+  const scriptSet: Timing[] = [];
   const openBare: Timing[] = [];
   for (let i = 0; i < OPENINGS; i++) {
     bare.push(await timeChange('none'));
@@ -60,8 +73,10 @@ try {
     if (!(await shown())) throw new Error('the settings dialog did not open');
     openBare.push(await timeChange('none'));
     for (const query of QUERIES) {
-      for (let n = 1; n <= query.length; n++) keystroke.push(await timeChange('type', query.slice(0, n)));
-      await timeChange('type', '');
+      for (const char of query) keystroke.push(await timeChange('key', char));
+      await timeChange('key', '');
+      for (let n = 1; n <= query.length; n++) scriptSet.push(await timeChange('set', query.slice(0, n)));
+      await timeChange('set', '');
     }
     await e.browser.execute(() => document.querySelector<HTMLElement>('.settings-dialog__header .button')!.click());
     await e.browser.pause(150);
@@ -78,6 +93,9 @@ try {
   line('bare, dialog open', openBare);
   line('open (shortcut)', opening);
   line('search keystroke', keystroke);
+  line('search value by script', scriptSet);
+  const worst = (times: Timing[]) => Math.max(...times.map((t) => t.frame)).toFixed(1);
+  console.log(`  worst keystroke to end of next frame: ${worst(keystroke)} (typed), ${worst(scriptSet)} (by script)`);
 } finally {
   await e.close();
   home.dispose();

@@ -76,10 +76,16 @@ try {
           requestAnimationFrame(tick);
         });
       },
+      // The box's whole value set by script: WebKit repaints the whole window for it when the box has the focus.
       type(selector: string, value: string) {
         const input = document.querySelector(selector) as HTMLInputElement;
         input.value = value;
         input.dispatchEvent(new InputEvent('input', { bubbles: true }));
+      },
+      // A typed key: the editing command a key press runs, in the box with the focus.
+      key(selector: string, char: string) {
+        if (document.activeElement !== document.querySelector(selector)) throw new Error(`${selector} does not have the focus`);
+        document.execCommand('insertText', false, char);
       },
     };
   });
@@ -114,7 +120,10 @@ try {
   // ---- quick open ----
   const firstRows: number[] = [];
   const keystrokes: number[] = [];
-  for (let i = 0; i < RUNS; i++) {
+  const scriptSet: number[] = [];
+  // Each opening is typed twice over, by key and by script, alternating which goes first.
+  for (let i = 0; i < 2 * RUNS; i++) {
+    const byKey = i % 2 === 0;
     const sample = await run<{ first: number; keys: number[] }>(
       `const done = arguments[arguments.length - 1];
        const b = window.__bench;
@@ -127,7 +136,8 @@ try {
          const keys = [];
          for (const q of ['n', 'no', 'not', 'note', 'note-', 'note-4', 'note-42', 'note-421']) {
            const t = performance.now();
-           b.type('.quick-open .search-dialog__input', q);
+           if (${byKey}) b.key('.quick-open .search-dialog__input', q.slice(-1));
+           else b.type('.quick-open .search-dialog__input', q);
            const painted = await b.untilFrame(() => true, t);
            keys.push(painted.at);
          }
@@ -138,12 +148,15 @@ try {
        })();`,
     );
     firstRows.push(sample.first);
-    keystrokes.push(...sample.keys);
+    (byKey ? keystrokes : scriptSet).push(...sample.keys);
   }
-  console.log(`quick open over 5,000 notes (median of ${RUNS} openings, cold candidate cache):`);
+  console.log(`quick open over 5,000 notes (median of ${2 * RUNS} openings, cold candidate cache):`);
   console.log(`  shortcut → first ranked rows painted   ${median(firstRows).toFixed(1).padStart(7)} ms   (goal ≤ 200)`);
   console.log(
     `  keystroke → rows painted               ${median(keystrokes).toFixed(1).padStart(7)} ms median, ${Math.max(...keystrokes).toFixed(1)} ms worst   (goal ≤ 16)`,
+  );
+  console.log(
+    `  value set by script → rows painted     ${median(scriptSet).toFixed(1).padStart(7)} ms median, ${Math.max(...scriptSet).toFixed(1)} ms worst`,
   );
 
   // ---- the engine against ripgrep ----

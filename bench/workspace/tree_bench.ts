@@ -83,12 +83,34 @@ async function timeExpand(e: Editor, root: string, folder: string): Promise<numb
 }
 
 /**
+ * How a keystroke reaches the filter box: `key` runs the editing command a key press runs
+ * (insert the character); `script` sets the box's value and sends the input event, which
+ * WebKit pays for with a repaint of the whole window when the box has the focus.
+ */
+type Typing = 'key' | 'script';
+
+/** Empties the filter box: select all and delete, as a user does, or by script. */
+async function clearFilter(e: Editor, typing: Typing): Promise<void> {
+  await e.browser.execute((how: Typing) => {
+    const box = document.querySelector<HTMLInputElement>('.tree-filter')!;
+    box.focus();
+    if (how === 'key') {
+      box.select();
+      document.execCommand('delete');
+    } else {
+      box.value = '';
+      box.dispatchEvent(new InputEvent('input', { bubbles: true }));
+    }
+  }, typing);
+}
+
+/**
  * Types `text` into the filter box one character at a time; each keystroke is timed from its
  * input event to the painted frame whose tree shows the rows expected for it.
  */
-async function timeFilter(e: Editor, text: string, expectedRows: number[]): Promise<number[]> {
+async function timeFilter(e: Editor, text: string, expectedRows: number[], typing: Typing): Promise<number[]> {
   return e.browser.executeAsync(
-    (typed: string, expected: number[], done: (times: number[]) => void) => {
+    (typed: string, expected: number[], how: Typing, done: (times: number[]) => void) => {
       const box = document.querySelector<HTMLInputElement>('.tree-filter')!;
       box.focus();
       const times: number[] = [];
@@ -98,8 +120,12 @@ async function timeFilter(e: Editor, text: string, expectedRows: number[]): Prom
           return;
         }
         const started = performance.now();
-        box.value = typed.slice(0, i + 1);
-        box.dispatchEvent(new InputEvent('input', { bubbles: true, data: typed[i], inputType: 'insertText' }));
+        if (how === 'key') {
+          document.execCommand('insertText', false, typed[i]);
+        } else {
+          box.value = typed.slice(0, i + 1);
+          box.dispatchEvent(new InputEvent('input', { bubbles: true, data: typed[i], inputType: 'insertText' }));
+        }
         const check = () => {
           if (Number(document.querySelector<HTMLElement>('.file-tree')?.dataset.rowCount) === expected[i])
             setTimeout(() => {
@@ -114,6 +140,7 @@ async function timeFilter(e: Editor, text: string, expectedRows: number[]): Prom
     },
     text,
     expectedRows,
+    typing,
   );
 }
 
@@ -166,15 +193,13 @@ try {
   await timeOpen(e, root);
   const typed = 'note-12';
   const expected = [...typed].map((_, i) => filteredRowCount(root, files, typed.slice(0, i + 1)));
-  const keystrokes: number[][] = [];
-  for (let i = 0; i < 3; i++) {
-    await e.browser.execute(() => {
-      const box = document.querySelector<HTMLInputElement>('.tree-filter')!;
-      box.value = '';
-      box.dispatchEvent(new InputEvent('input', { bubbles: true }));
-    });
+  // Rounds alternate typed keys with values set by script, so both meet the same machine.
+  const rounds: { typing: Typing; times: number[] }[] = [];
+  for (let i = 0; i < 6; i++) {
+    const typing: Typing = i % 2 === 0 ? 'key' : 'script';
+    await clearFilter(e, typing);
     await e.browser.pause(i === 0 ? 0 : 5500); // past the candidate cache, so each round gathers anew
-    keystrokes.push(await timeFilter(e, typed, expected));
+    rounds.push({ typing, times: await timeFilter(e, typed, expected, typing) });
   }
   const fmt = (n: number) => n.toFixed(1).padStart(7);
   const ratio = (a: number, b: number) => (a / b).toFixed(1);
@@ -184,9 +209,10 @@ try {
   console.log(`  open the folder → first rows painted      ${fmt(median(open))}   ×${ratio(median(open), median(listRoot))} baseline, worst ${fmt(Math.max(...open))}   goal ≤ 150`);
   console.log(`  list_dir of the 500-note folder (baseline) ${fmt(median(listBig))}`);
   console.log(`  expand it → 500 rows painted              ${fmt(median(expand))}   ×${ratio(median(expand), median(listBig))} baseline, worst ${fmt(Math.max(...expand))}   goal ≤ 50`);
-  for (const [round, times] of keystrokes.entries()) {
+  for (const [round, { typing, times }] of rounds.entries()) {
     console.log(
-      `  filter "${typed}" round ${round + 1}, per keystroke: ${times.map((t) => t.toFixed(1)).join(' ')}   ` +
+      `  filter "${typed}" round ${round + 1} (${typing === 'key' ? 'typed' : 'value by script'}), per keystroke: ` +
+        `${times.map((t) => t.toFixed(1)).join(' ')}   ` +
         `median ×${ratio(median(times), median(idle))} idle frame, worst ${fmt(Math.max(...times))}   goal ≤ 50`,
     );
   }

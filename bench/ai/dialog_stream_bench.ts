@@ -31,7 +31,7 @@ const ANSWER = Array.from({ length: DELTAS }, (_, i) => piece(i)).join('');
 interface FrameReport {
   /** Gaps between consecutive animation frames, ms. */
   gaps: number[];
-  /** Index in `gaps` of the frame that first showed the finished answer's text box, -1 if none did. */
+  /** Index in `gaps` of the frame that first showed the finished answer, -1 if none did. */
   finishedAt: number;
   /** Pieces of streamed text that did not continue the expected answer where the text shown so far ended. */
   outOfOrder: number;
@@ -46,9 +46,9 @@ const { e, close } = await editorOnDocument(DOC, 'bench.md');
 
 /**
  * Samples every frame for `ms` (or until the whole answer shows, when `untilWhole`). Each
- * frame reads only what the streaming box gained since the last one (its text nodes or
- * elements from the last one seen on), so checking the order costs what the baseline rows
- * cost, not a read of all the text so far; the finished text box is read once, whole.
+ * frame reads only what the streaming box gained since the last one (its text nodes from
+ * the last one seen on), so checking the order costs what the baseline rows cost, not a
+ * read of all the text so far; the finished answer is read once, whole.
  */
 function sampleFrames(ms: number, untilWhole: boolean): Promise<FrameReport> {
   return e.browser.executeAsync(
@@ -56,38 +56,43 @@ function sampleFrames(ms: number, untilWhole: boolean): Promise<FrameReport> {
       const report: FrameReport = { gaps: [], finishedAt: -1, outOfOrder: 0, wholeShownAt: 0 };
       const started = performance.now();
       let last = -1;
-      // The live box as far as checked: its first child (a new one means it was rewritten),
-      // how many children were checked, and the length of the text before the last of them,
-      // which is read again every frame since it may have grown.
+      // The live box as far as checked: its first text node (another one means it was
+      // rewritten), the last text node checked and the length of the text before it; that
+      // node is read again every frame since it may have grown.
       let live: Element | null = null;
       let first: Node | null = null;
-      let seen = 0;
-      let checkedBeforeLast = 0;
+      let lastChecked: Node | null = null;
+      let beforeLast = 0;
       const checkLive = (box: Element) => {
-        if (box !== live || box.firstChild !== first) {
+        const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+        const head = walker.nextNode();
+        if (box !== live || head !== first || (lastChecked && !box.contains(lastChecked))) {
           live = box;
-          first = box.firstChild;
-          seen = 0;
-          checkedBeforeLast = 0;
+          first = head;
+          lastChecked = null;
+          beforeLast = 0;
         }
-        const nodes = box.childNodes;
-        let at = checkedBeforeLast;
-        for (let i = Math.max(0, seen - 1); i < nodes.length; i++) {
-          const piece = nodes[i].textContent ?? '';
+        let node = head;
+        if (lastChecked) walker.currentNode = node = lastChecked;
+        let at = beforeLast;
+        for (; node; node = walker.nextNode()) {
+          const piece = (node as Text).data;
           if (!answer.startsWith(piece, at)) report.outOfOrder++;
-          checkedBeforeLast = at;
+          beforeLast = at;
+          lastChecked = node;
           at += piece.length;
         }
-        seen = nodes.length;
       };
       const tick = (now: number) => {
         if (last >= 0) report.gaps.push(now - last);
         last = now;
         const box = document.querySelector('.ai-dialog__result');
-        if (box instanceof HTMLTextAreaElement) {
+        // Finished: the answer is there and the status line of a running generation is gone.
+        if (box && !document.querySelector('.ai-dialog__status')) {
           if (report.finishedAt < 0) {
             report.finishedAt = report.gaps.length - 1;
-            if (box.value === answer.trim()) report.wholeShownAt = Date.now();
+            const shown = box instanceof HTMLTextAreaElement ? box.value : box.textContent;
+            if (shown === answer.trim()) report.wholeShownAt = Date.now();
             else report.outOfOrder++;
           }
         } else if (box) checkLive(box);
@@ -200,11 +205,11 @@ try {
   row('page appending alone (baseline)', localLongest, median(local.map((g) => median(g))));
   row('page, one character a frame (floor)', median(oneCharacter.map(max)), median(oneCharacter.map((g) => median(g))));
   row('dialog streaming', streamLongest, streamMedian);
-  // The same stream split: the frames while text streams in, and the one that swaps in the finished answer's text box.
+  // The same stream split: the frames while text streams in, and the one that finishes the answer.
   const whileStreaming = streamed.map((s) => (s.finishedAt >= 0 ? s.gaps.slice(0, s.finishedAt) : s.gaps));
   row('  of which while streaming', median(whileStreaming.map(max)), median(whileStreaming.map((g) => median(g))));
   const finishing = streamed.filter((s) => s.finishedAt >= 0).map((s) => s.gaps[s.finishedAt]);
-  console.log(`    the frame showing the finished box: ${finishing.map((g) => g.toFixed(1)).join(', ')} ms`);
+  console.log(`    the frame finishing the answer: ${finishing.map((g) => g.toFixed(1)).join(', ')} ms`);
   console.log(
     `  longest gap streaming / idle: ${(streamLongest / idleLongest).toFixed(2)}; / page appending alone: ${(streamLongest / localLongest).toFixed(2)}`,
   );

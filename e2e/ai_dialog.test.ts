@@ -13,7 +13,7 @@ import { join } from 'node:path';
 
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
-import { openAiDialog, sseEvents, SSE_FINISH, startFakeProvider, type FakeProvider } from './aiDialogDriver';
+import { clickAt, openAiDialog, sseEvents, SSE_FINISH, startFakeProvider, type FakeProvider } from './aiDialogDriver';
 import { readClipboard } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
@@ -395,19 +395,7 @@ describe('the AI dialog', () => {
       const box = at.getBoundingClientRect();
       return [Math.round(box.left), Math.round((box.top + box.bottom) / 2)];
     });
-    await editor.browser.performActions([
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [
-          { type: 'pointerMove', duration: 0, x, y, origin: 'viewport' },
-          { type: 'pointerDown', button: 0 },
-          { type: 'pointerUp', button: 0 },
-        ],
-      },
-    ]);
-    await editor.browser.releaseActions();
+    await clickAt(editor, x, y);
     await waitFor('the text box with the caret where the click was', () =>
       run(() => {
         const area = document.activeElement;

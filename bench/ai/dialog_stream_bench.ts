@@ -2,8 +2,9 @@
  * The AI dialog in the real program against a fast provider: the fake provider streams
  * DELTAS numbered answer pieces at RATE deltas per second (40 events every 20 ms), and the
  * page samples every frame while they arrive. Reported per stream: the page's longest and
- * median gap between frames, how long after the provider's last piece the dialog showed the
- * whole answer, and whether every frame showed a prefix of the answer in order (so no delta
+ * median gap between frames (and apart: those while the answer streams, and the frame that
+ * finishes it), how long after the provider's last piece the dialog showed the whole
+ * answer, and whether every frame showed a prefix of the answer in order (so no delta
  * was lost, doubled or reordered). Baselines in the same run, each for as long as a stream
  * lasts: the same dialog open and idle, and the page itself appending the same pieces at
  * the same rate to a box like the dialog's (no host, no provider), and the page changing one

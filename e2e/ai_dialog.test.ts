@@ -427,6 +427,11 @@ describe('the AI dialog', () => {
     await dialogButton('Generate');
     await waitFor('the answer', async () => (await dialog())!.buttons.some((b) => b.label === 'Insert Below' && !b.disabled));
     expect((await dialog())!.result).toBe('第二段保留。');
+    // The caption leads to the answer's text box, as a label does.
+    await (await editor.browser.$('//div[contains(@class,"ai-dialog")]//label/span[normalize-space()="AI Result"]')).click();
+    await waitFor('the text box focused', () =>
+      run(() => document.activeElement instanceof HTMLTextAreaElement && document.activeElement.matches('.ai-dialog__result')),
+    );
     const body = JSON.parse((await control('requests'))[0].body);
     expect(body.messages[1].content).toBe(
       `Instruction:\nTranslate the content into natural Simplified Chinese while preserving Markdown structure.\n\nMarkdown content:\n${SECOND}`,

@@ -154,7 +154,10 @@ export function AiDialog(props: AiDialogProps) {
 
       {result && (
         <label class="ai-dialog__field ai-dialog__field--stacked">
-          <span>{t('ai.result')}</span>
+          {/* The caption leads to the answer as a label leads to its field. */}
+          <span onClick={(event) => event.currentTarget.parentElement?.querySelector<HTMLElement>('.ai-dialog__result')?.focus()}>
+            {t('ai.result')}
+          </span>
           <AnswerBox text={result} busy={busy} label={t('ai.result')} onEdit={(text) => run.editResult(text)} />
         </label>
       )}

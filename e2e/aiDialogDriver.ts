@@ -62,19 +62,7 @@ export async function openAiDialog(editor: Editor, text: string | null, entryLab
     const at = view.coordsAtPos(wanted === null ? from : from + 2);
     return [Math.round(at.left + 2), Math.round((at.top + at.bottom) / 2)];
   }, text)) as [number, number];
-  await editor.browser.performActions([
-    {
-      type: 'pointer',
-      id: 'mouse',
-      parameters: { pointerType: 'mouse' },
-      actions: [
-        { type: 'pointerMove', duration: 0, x, y, origin: 'viewport' },
-        { type: 'pointerDown', button: 2 },
-        { type: 'pointerUp', button: 2 },
-      ],
-    },
-  ]);
-  await editor.browser.releaseActions();
+  await clickAt(editor, x, y, 2);
   const entry = await editor.browser.$(`//div[@role="menuitem"][normalize-space()="${entryLabel}"]`);
   await entry.waitForExist({ timeout: 5000 });
   await entry.click();
@@ -82,4 +70,21 @@ export async function openAiDialog(editor: Editor, text: string | null, entryLab
     timeout: 15000,
     timeoutMsg: 'the AI dialog did not open',
   });
+}
+
+/** A real mouse click with `button` (0 primary, 2 secondary) at (x, y) of the viewport. */
+export async function clickAt(editor: Editor, x: number, y: number, button = 0): Promise<void> {
+  await editor.browser.performActions([
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', duration: 0, x, y, origin: 'viewport' },
+        { type: 'pointerDown', button },
+        { type: 'pointerUp', button },
+      ],
+    },
+  ]);
+  await editor.browser.releaseActions();
 }

@@ -13,7 +13,7 @@ import { join } from 'node:path';
 
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
-import { openAiDialog, sseEvents, SSE_FINISH, startFakeProvider, type FakeProvider } from './aiDialogDriver';
+import { clickAt, openAiDialog, sseEvents, SSE_FINISH, startFakeProvider, type FakeProvider } from './aiDialogDriver';
 import { readClipboard } from './desktop';
 import { type Editor, TestHome, startEditor } from './harness';
 import { saveShot } from './shots';
@@ -336,6 +336,44 @@ describe('the AI dialog', () => {
     await closeDialog();
   });
 
+  it('the streaming answer keeps its end in view until the user scrolls up, and again once back at the end', async () => {
+    const lines = Array.from({ length: 120 }, (_, i) => ({ text: `Line ${i + 1} of a long answer.\n` }));
+    await control('reset', {});
+    await control('respond', { headers: { 'content-type': 'text/event-stream' }, chunks: [...sseEvents(lines), SSE_FINISH], delayMs: 60 });
+    await openDialogOn(FIRST);
+    await dialogButton('Generate');
+    /** The live box's scroll position, its text's length, and whether its end is in view. */
+    const live = () =>
+      run(() => {
+        const box = document.querySelector<HTMLElement>('.ai-dialog__result--live');
+        if (!box) return null;
+        return { top: box.scrollTop, length: box.textContent!.length, atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1 };
+      });
+    const longerThan = async (length: number) => ((await live())?.length ?? 0) > length;
+    // Twelve lines show; by the twentieth the box has scrolled along with the text.
+    await waitFor('a box full of text', async () => ((await live())?.length ?? 0) > 'Line 20 of a long answer.\n'.length * 20);
+    expect(await live()).toMatchObject({ atEnd: true });
+    expect((await live())!.top).toBeGreaterThan(0);
+
+    await run(() => {
+      document.querySelector('.ai-dialog__result--live')!.scrollTop = 0;
+    });
+    const up = (await live())!;
+    await waitFor('more text', () => longerThan(up.length + 200));
+    expect(await live()).toMatchObject({ top: 0, atEnd: false });
+
+    await run(() => {
+      const box = document.querySelector('.ai-dialog__result--live')!;
+      box.scrollTop = box.scrollHeight;
+    });
+    const back = (await live())!;
+    await waitFor('more text', () => longerThan(back.length + 200));
+    expect(await live()).toMatchObject({ atEnd: true });
+    await waitFor('the whole answer', async () => (await dialog())!.status === '', 30000);
+    expect((await dialog())!.result).toBe(lines.map((l) => l.text).join('').trim());
+    await closeDialog();
+  });
+
   it('Replace Original puts the (edited) answer in place of the selection as one undo step', async () => {
     await click('.doc-access');
     await waitFor('an editable document', async () => (await run(() => document.querySelector('.doc-access')?.textContent)) !== 'Edit');
@@ -349,7 +387,23 @@ describe('the AI dialog', () => {
     await waitFor('the answer', async () => (await dialog())!.buttons.some((b) => b.label === 'Replace Original' && !b.disabled));
     expect((await dialog())!.result).toBe('First paragraph, polished.');
     expect((await dialog())!.notices).toEqual([]);
-    await fill('.ai-dialog__result', 'First paragraph, polished and edited.');
+    // The user clicks between "polished" and the full stop and types there.
+    const [x, y] = await run(() => {
+      const text = document.querySelector('.ai-dialog__result')!.firstElementChild!.firstChild!;
+      const at = document.createRange();
+      at.setStart(text, 'First paragraph, polished'.length);
+      const box = at.getBoundingClientRect();
+      return [Math.round(box.left), Math.round((box.top + box.bottom) / 2)];
+    });
+    await clickAt(editor, x, y);
+    await waitFor('the text box with the caret where the click was', () =>
+      run(() => {
+        const area = document.activeElement;
+        return area instanceof HTMLTextAreaElement && area.matches('.ai-dialog__result') && area.selectionStart === 'First paragraph, polished'.length;
+      }),
+    );
+    await editor.browser.keys(' and edited');
+    await waitForValue('the edited answer', async () => (await dialog())!.result, 'First paragraph, polished and edited.');
     await dialogButton('Replace Original');
     await waitFor('the dialog to close', async () => (await dialog()) === null);
     expect(await documentText()).toBe(DOC.replace(FIRST, 'First paragraph, polished and edited.'));
@@ -373,6 +427,11 @@ describe('the AI dialog', () => {
     await dialogButton('Generate');
     await waitFor('the answer', async () => (await dialog())!.buttons.some((b) => b.label === 'Insert Below' && !b.disabled));
     expect((await dialog())!.result).toBe('第二段保留。');
+    // The caption leads to the answer's text box, as a label does.
+    await (await editor.browser.$('//div[contains(@class,"ai-dialog")]//label/span[normalize-space()="AI Result"]')).click();
+    await waitFor('the text box focused', () =>
+      run(() => document.activeElement instanceof HTMLTextAreaElement && document.activeElement.matches('.ai-dialog__result')),
+    );
     const body = JSON.parse((await control('requests'))[0].body);
     expect(body.messages[1].content).toBe(
       `Instruction:\nTranslate the content into natural Simplified Chinese while preserving Markdown structure.\n\nMarkdown content:\n${SECOND}`,

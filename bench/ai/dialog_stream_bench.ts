@@ -2,8 +2,9 @@
  * The AI dialog in the real program against a fast provider: the fake provider streams
  * DELTAS numbered answer pieces at RATE deltas per second (40 events every 20 ms), and the
  * page samples every frame while they arrive. Reported per stream: the page's longest and
- * median gap between frames, how long after the provider's last piece the dialog showed the
- * whole answer, and whether every frame showed a prefix of the answer in order (so no delta
+ * median gap between frames (and apart: those while the answer streams, and the frame that
+ * finishes it), how long after the provider's last piece the dialog showed the whole
+ * answer, and whether every frame showed a prefix of the answer in order (so no delta
  * was lost, doubled or reordered). Baselines in the same run, each for as long as a stream
  * lasts: the same dialog open and idle, and the page itself appending the same pieces at
  * the same rate to a box like the dialog's (no host, no provider), and the page changing one
@@ -31,7 +32,9 @@ const ANSWER = Array.from({ length: DELTAS }, (_, i) => piece(i)).join('');
 interface FrameReport {
   /** Gaps between consecutive animation frames, ms. */
   gaps: number[];
-  /** Frames whose answer text was not a prefix of the expected answer. */
+  /** Index in `gaps` of the frame that first showed the finished answer, -1 if none did. */
+  finishedAt: number;
+  /** Pieces of streamed text that did not continue the expected answer where the text shown so far ended. */
   outOfOrder: number;
   /** Wall-clock time (ms since the epoch) of the frame that first showed the whole answer, 0 if none did. */
   wholeShownAt: number;
@@ -42,21 +45,59 @@ const load = () => loadavg().map((l) => l.toFixed(2)).join(' / ');
 const loadBefore = load();
 const { e, close } = await editorOnDocument(DOC, 'bench.md');
 
-/** Samples every frame for `ms` (or until the whole answer shows, when `untilWhole`). */
+/**
+ * Samples every frame for `ms` (or until the whole answer shows, when `untilWhole`). Each
+ * frame reads only what the streaming box gained since the last one (its text nodes from
+ * the last one seen on), so checking the order costs what the baseline rows cost, not a
+ * read of all the text so far; the finished answer is read once, whole.
+ */
 function sampleFrames(ms: number, untilWhole: boolean): Promise<FrameReport> {
   return e.browser.executeAsync(
     (limit: number, whole: boolean, answer: string, done: (r: FrameReport) => void) => {
-      const report: FrameReport = { gaps: [], outOfOrder: 0, wholeShownAt: 0 };
+      const report: FrameReport = { gaps: [], finishedAt: -1, outOfOrder: 0, wholeShownAt: 0 };
       const started = performance.now();
       let last = -1;
+      // The live box as far as checked: its first text node (another one means it was
+      // rewritten), the last text node checked and the length of the text before it; that
+      // node is read again every frame since it may have grown.
+      let live: Element | null = null;
+      let first: Node | null = null;
+      let lastChecked: Node | null = null;
+      let beforeLast = 0;
+      const checkLive = (box: Element) => {
+        const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+        const head = walker.nextNode();
+        if (box !== live || head !== first || (lastChecked && !box.contains(lastChecked))) {
+          live = box;
+          first = head;
+          lastChecked = null;
+          beforeLast = 0;
+        }
+        let node = head;
+        if (lastChecked) walker.currentNode = node = lastChecked;
+        let at = beforeLast;
+        for (; node; node = walker.nextNode()) {
+          const piece = (node as Text).data;
+          if (!answer.startsWith(piece, at)) report.outOfOrder++;
+          beforeLast = at;
+          lastChecked = node;
+          at += piece.length;
+        }
+      };
       const tick = (now: number) => {
         if (last >= 0) report.gaps.push(now - last);
         last = now;
         const box = document.querySelector('.ai-dialog__result');
-        const shown = (box instanceof HTMLTextAreaElement ? box.value : box?.textContent) ?? '';
-        if (shown && !answer.startsWith(shown) && shown !== answer.trim()) report.outOfOrder++;
-        if (shown === answer.trim() && !report.wholeShownAt) report.wholeShownAt = Date.now();
-        if ((whole && report.wholeShownAt) || now - started > limit) done(report);
+        // Finished: the answer is there and the status line of a running generation is gone.
+        if (box && !document.querySelector('.ai-dialog__status')) {
+          if (report.finishedAt < 0) {
+            report.finishedAt = report.gaps.length - 1;
+            const shown = box instanceof HTMLTextAreaElement ? box.value : box.textContent;
+            if (shown === answer.trim()) report.wholeShownAt = Date.now();
+            else report.outOfOrder++;
+          }
+        } else if (box) checkLive(box);
+        if ((whole && report.finishedAt >= 0) || now - started > limit) done(report);
         else requestAnimationFrame(tick);
       };
       requestAnimationFrame(tick);
@@ -125,7 +166,7 @@ try {
   const idle: number[][] = [];
   const local: number[][] = [];
   const oneCharacter: number[][] = [];
-  const streamed: { gaps: number[]; catchUp: number; sendMs: number; outOfOrder: number; whole: boolean }[] = [];
+  const streamed: { gaps: number[]; finishedAt: number; catchUp: number; sendMs: number; outOfOrder: number; whole: boolean }[] = [];
   for (let s = 0; s < STREAMS; s++) {
     await openAiDialog(e, PARAGRAPH);
     idle.push((await sampleFrames(nominalMs, false)).gaps);
@@ -146,7 +187,7 @@ try {
     const sendMs = providerDone - clicked;
     const report = await sampling;
     const catchUp = report.wholeShownAt ? report.wholeShownAt - providerDone : NaN;
-    streamed.push({ gaps: report.gaps, catchUp, sendMs, outOfOrder: report.outOfOrder, whole: report.wholeShownAt > 0 });
+    streamed.push({ gaps: report.gaps, finishedAt: report.finishedAt, catchUp, sendMs, outOfOrder: report.outOfOrder, whole: report.wholeShownAt > 0 });
     await e.browser.keys('Escape');
     await e.browser.waitUntil(() => e.browser.execute(() => !document.querySelector('.ai-dialog')), { timeout: 10000 });
   }
@@ -165,6 +206,11 @@ try {
   row('page appending alone (baseline)', localLongest, median(local.map((g) => median(g))));
   row('page, one character a frame (floor)', median(oneCharacter.map(max)), median(oneCharacter.map((g) => median(g))));
   row('dialog streaming', streamLongest, streamMedian);
+  // The same stream split: the frames while text streams in, and the one that finishes the answer.
+  const whileStreaming = streamed.map((s) => (s.finishedAt >= 0 ? s.gaps.slice(0, s.finishedAt) : s.gaps));
+  row('  of which while streaming', median(whileStreaming.map(max)), median(whileStreaming.map((g) => median(g))));
+  const finishing = streamed.filter((s) => s.finishedAt >= 0).map((s) => s.gaps[s.finishedAt]);
+  console.log(`    the frame finishing the answer: ${finishing.map((g) => g.toFixed(1)).join(', ')} ms`);
   console.log(
     `  longest gap streaming / idle: ${(streamLongest / idleLongest).toFixed(2)}; / page appending alone: ${(streamLongest / localLongest).toFixed(2)}`,
   );
@@ -172,7 +218,7 @@ try {
   console.log(`  provider's achieved rate (median): ${median(rates).toFixed(0)} deltas/s over ${median(streamed.map((s) => s.sendMs)).toFixed(0)} ms`);
   console.log(
     `  every delta shown, in order: ${streamed.every((s) => s.whole && s.outOfOrder === 0) ? 'yes' : 'NO'} ` +
-      `(frames out of order: ${streamed.map((s) => s.outOfOrder).join(', ')})`,
+      `(pieces out of order: ${streamed.map((s) => s.outOfOrder).join(', ')})`,
   );
   console.log(`  whole answer shown after the provider's last piece (median): ${median(streamed.map((s) => s.catchUp)).toFixed(0)} ms`);
 } finally {

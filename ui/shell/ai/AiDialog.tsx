@@ -13,6 +13,7 @@ import type { AiSelection } from '../../editor/aiSelection';
 import { t } from '../../locales';
 import { Modal } from '../frame/Modal';
 import { AiRun, IDLE_VIEW, type AiRunDeps, type AiRunView } from './aiRun';
+import { AnswerBox } from './AnswerBox';
 import { StreamingText } from './StreamingText';
 
 /** Props of `AiDialog`. */
@@ -153,18 +154,11 @@ export function AiDialog(props: AiDialogProps) {
 
       {result && (
         <label class="ai-dialog__field ai-dialog__field--stacked">
-          <span>{t('ai.result')}</span>
-          {/* Streaming text grows piece by piece; the finished answer is the user's to edit. */}
-          {busy ? (
-            <StreamingText class="text-field ai-dialog__result ai-dialog__result--live" text={result} label={t('ai.result')} follow />
-          ) : (
-            <textarea
-              class="text-field ai-dialog__result"
-              rows={12}
-              value={result}
-              onInput={(event) => run.editResult(event.currentTarget.value)}
-            />
-          )}
+          {/* The caption leads to the answer as a label leads to its field. */}
+          <span onClick={(event) => event.currentTarget.parentElement?.querySelector<HTMLElement>('.ai-dialog__result')?.focus()}>
+            {t('ai.result')}
+          </span>
+          <AnswerBox text={result} busy={busy} label={t('ai.result')} onEdit={(text) => run.editResult(text)} />
         </label>
       )}
       {readOnly && result && <p class="ai-dialog__notice">{t('ai.readOnly')}</p>}

@@ -9,7 +9,7 @@ test('grows by appended pieces, keeping the nodes already shown; other text repl
   const root = document.createElement('div');
   const show = (text: string) => act(() => render(<StreamingText class="live" text={text} />, root));
   show('Hel');
-  const box = root.querySelector('.live')!;
+  const box = root.querySelector('.live')!.firstElementChild!;
   const first = box.firstChild;
   show('Hello');
   show('Hello, world');

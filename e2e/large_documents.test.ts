@@ -1,7 +1,8 @@
 /**
  * Large documents in the real program, with real mouse and keys: a paragraph of megabytes
- * on a single line takes the caret where it is clicked and the typing there, and Page Down
- * held in a long document stops scrolling when the key is let go.
+ * on a single line takes the caret where it is clicked and the typing there, Page Down
+ * held in a long document stops scrolling when the key is let go, and lines the page inserts
+ * in the middle of a long document leave the rest of it as it was.
  */
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -171,5 +172,36 @@ describe('large documents', () => {
     expect(last!.top - atRelease).toBeLessThanOrEqual(record.clientHeight * 1.05);
     // Nor did every repeat move a page: those arriving before the next frame were dropped.
     expect(last!.top / record.clientHeight).toBeLessThan(record.keydowns / 2);
+  });
+
+  it('keeps every other line of a 1 MB document in source mode when the page inserts lines in its middle', async () => {
+    // The page writes the lines of a committed multi-line text itself, and the editor reads
+    // the whole document back, through the stretches above and below the view that it does
+    // not draw: the breaks at their edges must come back too.
+    const mode = () => e.browser.execute(() => document.querySelector('.statusbar__mode')?.textContent ?? '');
+    const preview = await mode();
+    await e.browser.keys(['Control', '/']);
+    await e.browser.waitUntil(async () => (await mode()) !== preview, { timeout: 10000, timeoutMsg: 'no source mode' });
+    const line = await e.browser.$('.cm-line*=Paragraph');
+    await line.click();
+    await e.browser.keys(['End']);
+    const inserted = '\n\nX\n';
+    const result = await e.browser.executeAsync((text: string, done: (r: unknown) => void) => {
+      const view = (window as any).__marluneTest.activeEditorView();
+      const before: string = view.state.doc.toString();
+      const at: number = view.state.selection.main.head;
+      const undrawnAround = view.viewport.from > 0 && view.viewport.to < before.length;
+      document.execCommand('insertText', false, text);
+      const check = () => {
+        const after: string = view.state.doc.toString();
+        if (after === before) return setTimeout(check, 50);
+        const expected = before.slice(0, at) + text + before.slice(at);
+        let differs = 0;
+        while (differs < after.length && after[differs] === expected[differs]) differs++;
+        done({ same: after === expected, around: after.slice(Math.max(0, differs - 40), differs + 40), undrawnAround });
+      };
+      check();
+    }, inserted);
+    expect(result).toEqual({ same: true, undrawnAround: true, around: expect.any(String) });
   });
 });

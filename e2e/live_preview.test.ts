@@ -119,6 +119,30 @@ function documentText(): Promise<string> {
   );
 }
 
+/** `before` with `text` inserted where `after` first differs from it (or just before, when the text repeats what precedes it). */
+function withInsertion(before: string, after: string, text: string): string {
+  let at = 0;
+  while (at < before.length && before[at] === after[at]) at++;
+  for (let p = at; p >= Math.max(0, at - text.length); p--) {
+    const candidate = before.slice(0, p) + text + before.slice(p);
+    if (candidate === after) return candidate;
+  }
+  return before.slice(0, at) + text + before.slice(at);
+}
+
+/**
+ * Inserts `text` at the caret the way the web view inserts committed text: it writes the new
+ * lines into the page and the editor reads them back. The read covers the blocks drawn above;
+ * the text outside the insertion, blank lines after blocks included, must come back unchanged.
+ */
+async function insertThroughThePage(text: string): Promise<void> {
+  const before = await documentText();
+  await editor.browser.execute((t: string) => document.execCommand('insertText', false, t), text);
+  await editor.browser.waitUntil(async () => (await documentText()) !== before, { timeout: 5000, timeoutMsg: 'the insertion was not read' });
+  const after = await documentText();
+  expect(after).toBe(withInsertion(before, after, text));
+}
+
 beforeAll(async () => {
   mkdirSync(shots, { recursive: true });
   editor = await startEditor();
@@ -255,7 +279,7 @@ describe('live preview', () => {
     const b = editor.browser;
     await cursorToEnd();
     const blocks = '\n\n```js\nlet a = 1;\n```\n\nBetween.\n\n$$\nx^2\n$$\n\n```mermaid\ngraph TD\n  A -->\n```\n\nLast line.\n';
-    await b.execute((text: string) => document.execCommand('insertText', false, text), blocks);
+    await insertThroughThePage(blocks);
     await scrollToLine('Between.');
     await b.waitUntil(
       () => b.execute(() => Array.from(document.querySelectorAll('.md-codeblock-widget code')).some((c) => c.textContent?.startsWith('let a'))),
@@ -326,7 +350,7 @@ describe('live preview', () => {
       '',
     ].join('\n');
     await cursorToEnd();
-    await b.execute((text: string) => document.execCommand('insertText', false, text), hostile);
+    await insertThroughThePage(hostile);
     await b.keys(['Control', 'Home']);
     // Ctrl+Home scrolls to the cursor in the editor's next frame, which may come after a
     // scroll of ours: scroll to the end again on every look until the widgets there are drawn.

@@ -1,7 +1,7 @@
 import { ensureSyntaxTree } from '@codemirror/language';
 import { EditorState } from '@codemirror/state';
-import { Tree } from '@lezer/common';
-import { describe, expect, test } from 'vitest';
+import { IterMode, NodeProp, Tree } from '@lezer/common';
+import { describe, expect, test, vi } from 'vitest';
 
 import { LONG_LINE_LENGTH } from './longLines';
 import { markdownSupport } from './markdownSupport';
@@ -165,4 +165,45 @@ describe('reuse of the previous tree', () => {
     const tree = incrementalTree(state);
     expect(reusedLength(tree, before)).toBeGreaterThan(0.9 * state.doc.length);
   });
+});
+
+/** The trees of the nested (HTML) parses mounted in `tree`. */
+function nestedTrees(tree: Tree): Set<Tree> {
+  const found = new Set<Tree>();
+  const cursor = tree.cursor(IterMode.IgnoreMounts);
+  do {
+    const mounted = cursor.tree?.prop(NodeProp.mounted);
+    if (mounted) found.add(mounted.tree);
+  } while (cursor.next());
+  return found;
+}
+
+describe('reuse of nested parses', () => {
+  // A parse broken off when a transaction's parse time ran out could cover most of the document
+  // with blocks taken over from the previous tree while the HTML in them counted as not parsed:
+  // the next parse re-parsed every HTML tag there.
+  const doc = randomDocument(seeded(5), 3000, BLOCKS.slice(0, -1));
+  const start = newState(doc);
+  const before = nestedTrees(incrementalTree(start));
+
+  test.each([1, 2, 3, 4, 5, 6, 8, 10, 12, 16])(
+    'after a parse broken off for time at its reading %i of the clock, the HTML of the untouched text is not parsed again',
+    (readings) => {
+      const line = start.doc.lineAt(Math.floor(doc.length * 0.5));
+      // A clock that stands still for `readings` readings, then jumps ahead at each one.
+      let now = Date.now();
+      let count = 0;
+      const clock = vi.spyOn(Date, 'now').mockImplementation(() => (++count > readings ? (now += 1000) : now));
+      let state: EditorState;
+      try {
+        state = start.update({ changes: { from: line.to, insert: 'x' } }).state;
+      } finally {
+        clock.mockRestore();
+      }
+      const after = nestedTrees(incrementalTree(state));
+      const kept = [...after].filter((tree) => before.has(tree)).length;
+      expect(after.size).toBeGreaterThan(300);
+      expect(kept / after.size).toBeGreaterThan(0.95);
+    },
+  );
 });

@@ -3,7 +3,8 @@
  * in source and preview mode, menu entries, the link dialog, Copy as HTML read back by
  * another program, a table from the size picker edited with Tab and the menus in source mode and cell by
  * cell with its toolbar in live preview, and the find
- * dialog finding, paging and replacing all as one undo step, also in a file with CR LF line breaks.
+ * dialog finding, paging and replacing all as one undo step, also in a file with CR LF line breaks;
+ * front matter drawn as such once its closing fence is typed far below it.
  */
 import type { ChildProcess } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -335,6 +336,31 @@ describe('table cells by keys in live preview', () => {
     expect(await documentText()).toBe(`Above\n\n${table.replace('| d |', '| dz |')}\n\nBelow`);
     pressKeys('Escape');
     await waitFor('the editor to have the keys again', editorHasKeys);
+  });
+});
+
+describe('front matter in source mode', () => {
+  /** Whether the document's first lines are drawn as front matter (in the code font). */
+  const topDrawnAsFrontMatter = () =>
+    run(() => {
+      const lines = [...document.querySelectorAll('.editor-panel:not([hidden]) .cm-line')].slice(0, 2);
+      return lines.length === 2 && lines.every((line) => !!line.querySelector('.cm-md-code') || line.classList.contains('cm-md-code'));
+    });
+
+  it('draws the top as front matter once its closing fence is typed far below it, and as text again once that is undone', async () => {
+    await setMode('Source');
+    const body = Array.from({ length: 150 }, (_, i) => `Paragraph ${i + 1} of the text.`).join('\n\n');
+    await setDocument(`---\ntitle: Notes\n\n${body}\n\n|`);
+    pressKeys('ctrl+Home');
+    await waitFor('the top of the text', () => run(() => document.querySelector('.editor-panel:not([hidden]) .cm-line')?.textContent === '---'));
+    expect(await topDrawnAsFrontMatter()).toBe(false);
+    pressKeys('ctrl+End');
+    pressKeys('minus', 'minus', 'minus');
+    pressKeys('ctrl+Home');
+    await waitFor('the top drawn as front matter', topDrawnAsFrontMatter);
+    pressKeys('ctrl+z');
+    pressKeys('ctrl+Home');
+    await waitFor('the top drawn as text again', async () => !(await topDrawnAsFrontMatter()));
   });
 });
 

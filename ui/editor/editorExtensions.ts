@@ -4,7 +4,6 @@
  * program's Backspace binding, and the program's keys come before the standard keymaps.
  */
 import { history } from '@codemirror/commands';
-import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
 import { highlightSelectionMatches, search } from '@codemirror/search';
 import type { Extension } from '@codemirror/state';
 import { drawSelection, dropCursor, highlightActiveLine, type EditorView, type KeyBinding } from '@codemirror/view';
@@ -14,13 +13,12 @@ import { documentEdgeScroll } from './documentEdgeScroll';
 import type { EditorActionHandlerMap } from './editorActions';
 import { editorActionHandlers } from './editorActions';
 import { editorKeymap } from './editorKeymap';
-import { frontMatter } from './frontMatter';
 import { editorCompartments, modeContent, settingContent, type EditorSurfaceSettings } from './editorSettings';
 import { historyActions } from './historyActions';
 import { markdownHighlighting } from './highlightStyle';
 import { jumpHighlightField } from './jumpHighlight';
 import { keptLineBreaks, uniformLineBreaks, type LineBreaks } from './lineBreaks';
-import { longLineParagraphs, withLongLineReuse } from './longLines';
+import { markdownSupport } from './markdownSupport';
 import { pageMoves } from './pageMoves';
 import { readOnlyFilter, readOnlyFlags } from './readOnly';
 import { searchPreview } from './searchPreview';
@@ -72,10 +70,8 @@ export function editorExtensions(config: EditorExtensionConfig): Extension {
     c.readOnly.of(readOnlyFlags(settings.readOnly)),
     // 9.
     readOnlyFilter(),
-    // 10. CommonMark with the GitHub extensions, sub/superscript and emoji; no nested code
-    // languages; YAML front matter as the Markdown pipeline reads it; very long lines without
-    // inline parsing, nor scanned back over when one is edited
-    withLongLineReuse(markdown({ base: markdownLanguage, extensions: [frontMatter, longLineParagraphs] })),
+    // 10. the Markdown language
+    markdownSupport(),
     // 11.
     markdownHighlighting(),
     // 12.

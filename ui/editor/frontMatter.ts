@@ -9,9 +9,12 @@
  * drawn as a large heading. The block is a `Frontmatter` node with `FrontmatterMark` fences,
  * `FrontmatterKey` keys and `FrontmatterComment` comments, drawn in the code font.
  */
-import type { Input } from '@lezer/common';
+import type { LanguageSupport } from '@codemirror/language';
+import { TreeFragment, type Input } from '@lezer/common';
 import { tags } from '@lezer/highlight';
 import type { BlockContext, Element, MarkdownConfig } from '@lezer/markdown';
+
+import { wrapFragments } from './fragmentFilter';
 
 /** The opening fence, and the closing fences in the order they are looked for. */
 const OPENING_FENCE = /^---[ \t]*$/;
@@ -104,3 +107,45 @@ export const frontMatter: MarkdownConfig = {
     },
   ],
 };
+
+/** Whether the first line of `input` may be an opening fence (read no further than needed). */
+function startsWithOpeningFence(input: Input): boolean {
+  const head = input.read(0, Math.min(input.length, 256));
+  const newline = head.indexOf('\n');
+  // Without a line break in the head, a head of dashes and blanks is checked whole later.
+  return OPENING_FENCE.test(newline >= 0 ? head.slice(0, newline) : head);
+}
+
+/** Where the front matter of `input` ends, or -1 when the text has none. */
+function frontMatterEnd(input: Input): number {
+  const first = linesFrom(input, 0).next();
+  if (first.done || !OPENING_FENCE.test(first.value.text)) return -1;
+  const closing = findClosingFence(input, first.value.text.length);
+  if (closing < 0) return -1;
+  const closingLine = linesFrom(input, closing).next();
+  return closingLine.done ? -1 : closing + closingLine.value.text.length;
+}
+
+/**
+ * Fragments of the previous tree without its first block when that block would now be read
+ * differently. Whether the first line opens front matter, and where that ends, depends on
+ * lines anywhere below it (a `---` line typed far down closes a `---` first line that was a
+ * rule until then), so an edit outside the first block's range can still change it.
+ */
+export function trimFrontMatterFragments(input: Input, fragments: readonly TreeFragment[]): readonly TreeFragment[] {
+  const first = fragments[0];
+  if (!first || first.from > 0 || !startsWithOpeningFence(input)) return fragments;
+  const oldBlock = first.tree.topNode.firstChild;
+  const oldEnd = oldBlock?.name === 'Frontmatter' ? oldBlock.to : -1;
+  const newEnd = frontMatterEnd(input);
+  if (oldEnd === newEnd) return fragments;
+  // Reuse resumes after the longer of the two readings of the first block.
+  const cut = Math.max(oldEnd, newEnd, oldBlock ? oldBlock.to : 0) + 1;
+  const rest = fragments.slice(1);
+  return cut < first.to ? [new TreeFragment(cut, first.to, first.tree, first.offset, true, first.openEnd), ...rest] : rest;
+}
+
+/** The Markdown language support with its parser wrapped so that front matter follows edits below it. */
+export function withFrontMatterReuse(support: LanguageSupport): LanguageSupport {
+  return wrapFragments(support, trimFrontMatterFragments);
+}

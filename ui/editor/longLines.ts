@@ -7,9 +7,11 @@
  * it is shown as plain text, and re-parsing it after an edit costs one read of the line.
  * Lists and block quotes around it are still recognised.
  */
-import { Language, LanguageSupport } from '@codemirror/language';
-import { Parser, TreeFragment, type Input, type PartialParse, type SyntaxNode, type Tree } from '@lezer/common';
+import type { LanguageSupport } from '@codemirror/language';
+import { TreeFragment, type SyntaxNode, type Tree } from '@lezer/common';
 import type { BlockContext, Line, MarkdownConfig } from '@lezer/markdown';
+
+import { wrapFragments } from './fragmentFilter';
 
 /** Lines with more characters than this after their container markers are not parsed for inline syntax. */
 export const LONG_LINE_LENGTH = 10_000;
@@ -77,19 +79,7 @@ function longParagraphAtEnd(tree: Tree, pos: number): SyntaxNode | null {
   return null;
 }
 
-/** A parser that hands `inner` the previous tree with `trimLongLineFragments` applied. */
-class LongLineFragmentParser extends Parser {
-  constructor(private readonly inner: Parser) {
-    super();
-  }
-
-  createParse(input: Input, fragments: readonly TreeFragment[], ranges: readonly { from: number; to: number }[]): PartialParse {
-    return this.inner.createParse(input, trimLongLineFragments(fragments), ranges);
-  }
-}
-
 /** The Markdown language support with its parser wrapped so that edits in long lines stay cheap. */
 export function withLongLineReuse(support: LanguageSupport): LanguageSupport {
-  const language = new Language(support.language.data, new LongLineFragmentParser(support.language.parser), [], support.language.name);
-  return new LanguageSupport(language, support.support);
+  return wrapFragments(support, (_input, fragments) => trimLongLineFragments(fragments));
 }

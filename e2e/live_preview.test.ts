@@ -226,13 +226,22 @@ describe('live preview', () => {
       timeout: 15000,
       timeoutMsg: 'no formula typeset in the table',
     });
-    await (await (await b.$('.md-table-widget td .md-table-math')).parentElement()).click();
-    await b.waitUntil(async () => (await (await b.$('.md-table-widget td[data-editing]')).getText()) === '$x^2$', {
-      timeout: 5000,
-      timeoutMsg: 'the edited cell does not show its source',
+    // A press on the formula itself, which the source replaces at once.
+    const formula = await b.execute(() => {
+      const rect = document.querySelector('.md-table-widget .md-table-math .katex')!.getBoundingClientRect();
+      return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) };
     });
-    await b.keys(['Escape']);
-    await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-table-widget .md-table-math .katex')), { timeout: 5000 });
+    await b.actions([b.action('pointer').move(formula).down().up()]);
+    await b.waitUntil(
+      () => b.execute(() => (document.activeElement as HTMLElement | null)?.matches('.md-table-widget td[data-editing]') && document.activeElement?.textContent === '$x^2$'),
+      { timeout: 5000, timeoutMsg: 'the pressed cell does not have the keyboard with its source' },
+    );
+    // Leaving by a click below the table shows the formula typeset again.
+    await (await b.$('.cm-line=After the table.')).click();
+    await b.waitUntil(() => b.execute(() => !!document.querySelector('.md-table-widget .md-table-math .katex')), {
+      timeout: 5000,
+      timeoutMsg: 'the formula stays source after the cell was left',
+    });
   });
 
   it('turns a typed fence with a language and Enter into an empty code block with the caret inside', async () => {

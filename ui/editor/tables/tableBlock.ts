@@ -368,6 +368,13 @@ function bindCellEvents(view: EditorView, block: HTMLElement, openLink: OpenLink
     setEditable(cell, true);
     block.classList.add(FOCUSED_CLASS);
     showRaw(cell);
+    // The press landed on rendered markup the source has now replaced (a typeset formula):
+    // the web view would give the focus to nothing, so the cell takes it here.
+    if (!target.isConnected) {
+      event.preventDefault();
+      cell.focus();
+      placeCaret(cell, Number.MAX_SAFE_INTEGER);
+    }
     clearSelection(block);
     dragFrom = cell;
   });

@@ -6,10 +6,13 @@
  */
 import { EditorState, StateField } from '@codemirror/state';
 import { Decoration, EditorView, WidgetType } from '@codemirror/view';
-import { afterEach, describe, expect, test } from 'vitest';
+import { afterEach, beforeAll, describe, expect, test } from 'vitest';
 
+import { loadKatex } from './livePreview/mathRender';
 import { mountEditor, unmountAll } from './testing/editorHarness';
 
+// KaTeX loaded first, so a math block typesets while its test runs, not after the page is gone.
+beforeAll(() => loadKatex());
 afterEach(unmountAll);
 
 /**
